@@ -1,0 +1,46 @@
+// Text operations shared by the annotators. A Text is a code page 936 byte string; an absent
+// text and an empty one are the same. Positions are 1-based byte positions, -1 means "not
+// found", searches and replacements step over a double-byte character (a byte of 0x80 or above
+// and the byte after it) as one unit, and case folding touches A-Z only.
+#pragma once
+
+#include <string>
+
+using Text = std::string;
+
+// Replace every occurrence (the count argument of ReplaceText).
+constexpr int kAllOccurrences = -1;
+
+// Position of the first occurrence of `what` at or after `start` (less than 1 counts as 1); -1 when none.
+int FindText(const Text& text, const Text& what, int start, bool ignoreCase);
+
+// Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.
+int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase);
+
+// The text with the first `count` occurrences at or after `start` replaced (kAllOccurrences or any
+// negative count: all of them). Replaced text is never searched again.
+Text ReplaceText(const Text& text, const Text& what, const Text& with, int start, int count, bool caseSensitive);
+
+Text LeftText(const Text& text, int n);
+Text RightText(const Text& text, int n);
+Text MidText(const Text& text, int start, int n);
+Text ToLowerAscii(const Text& text);
+
+// Negative, zero or positive by unsigned byte comparison.
+int CompareText(const Text& a, const Text& b);
+
+// What follows the last occurrence of marker that ends at least skipTail bytes before the end.
+Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool ignoreCase);
+
+// What lies strictly between the first `open` found from `start` and the first `close` after it.
+// In both markers "#引号" stands for a double quote.
+Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase);
+
+// The text without its first / last n characters, counted as UTF-16 code units.
+Text DropFirstChars(const Text& text, int n);
+Text DropLastChars(const Text& text, int n);
+
+// UTF-16LE bytes of the text (up to its first zero byte) converted from code page 936.
+std::string TextToUtf16(const Text& text, bool withTerminator);
+// Code page 936 text of UTF-16LE bytes, up to the first zero code unit.
+Text Utf16ToText(const std::string& bytes);

@@ -1,0 +1,57 @@
+// The six feature libraries: pattern lines with comment templates, read once from the ASM folder.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/text.h"
+
+// One loaded library: the file's content up to its first zero byte, and that text split at CR LF.
+struct FeatureLibrary {
+  Text text;
+  std::vector<Text> lines;
+};
+
+enum LibraryIndex {
+  kPushLibrary,
+  kMovLibrary,
+  kSubLibrary,
+  kAddLibrary,
+  kCompareLibrary,
+  kJccLibrary,
+  kLibraryCount
+};
+
+using FeatureLibraries = std::array<FeatureLibrary, kLibraryCount>;
+
+struct LibraryFile {
+  const char* fileName;        // code page 936, without a folder
+  const char* missingMessage;  // code page 936, shown when the file is missing
+};
+
+// In loading order.
+extern const LibraryFile kLibraryFiles[kLibraryCount];
+
+// The folder beside the host's executable that holds the libraries, and the missing-library box's title.
+extern const char* const kLibraryFolderName;  // "/ASM"
+extern const char* const kMissingLibraryTitle;  // "Quillet"
+
+// Splits text at every occurrence of the delimiter, stepping over double-byte characters; a final
+// delimiter adds no empty element and an empty text gives no element.
+std::vector<Text> SplitText(const Text& text, const Text& delimiter);
+
+// Whether the code page 936 path names an existing entry that is not a directory.
+bool FileExists(const Text& path);
+
+// The library built from a file's bytes: cut at the first zero byte, split at CR LF.
+FeatureLibrary LibraryFromBytes(const std::string& bytes);
+
+// Loads the six libraries in order from `folder` (code page 936, no trailing separator).
+// Returns the index of the first missing library, whose successors are neither looked up
+// nor read, or -1 when all six were loaded. A file that cannot be read loads empty.
+int LoadFeatureLibrariesFrom(const Text& folder, FeatureLibraries& libraries);
+
+// The module's loader: the ASM folder beside the executable; a missing library shows its
+// message titled "Quillet" and ends the process with exit code 0.
+void LoadFeatureLibraries(FeatureLibraries& libraries);

@@ -1,0 +1,30 @@
+// The few system services the logic needs. One implementation for Windows, one for Linux;
+// nothing outside platform/, shell/, window/, the dump readers and testhost/ includes <windows.h>.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Code page 936 bytes to UTF-16 code units and back. A sequence the code page cannot map
+// becomes '?' rather than failing the whole conversion, as the Windows functions do.
+std::u16string Cp936ToUtf16(const std::string& bytes);
+std::string Utf16ToCp936(const std::u16string& units);
+
+// True when the path names an existing entry that is not a directory.
+bool IsExistingFile(const std::u16string& path);
+
+// The whole file as bytes; false (and no bytes) when it cannot be opened or read.
+bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+
+// The folder of the running process's executable, without a trailing separator.
+std::u16string ExecutableFolder();
+
+// Lets the calling thread handle its pending window messages (nothing to do on Linux).
+void ProcessPendingMessages();
+
+// Shows a task-modal OK message box without owner, then ends the process with exit code 0.
+// Both texts are code page 936. On Linux the message goes to standard error.
+[[noreturn]] void FatalStop(const std::string& message, const std::string& title);
+
+}  // namespace platform
