@@ -1,5 +1,6 @@
 #include "engine/text.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -127,8 +128,11 @@ int CompareText(const Text& a, const Text& b) {
 
 Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool ignoreCase) {
   const int64_t length = static_cast<int64_t>(text.size());
-  const int64_t start = length - skipTail + 1;
+  int64_t start = length - skipTail + 1;
   if (start < 1) return Text();
+  // A negative tail leaves the whole text to search; keep the start from wrapping past INT_MAX.
+  if (start > length + 1) start = length + 1;
+  if (start > INT_MAX) start = INT_MAX;
   int p = FindTextBackward(text, marker, static_cast<int>(start), ignoreCase);
   if (p == -1) return Text();
   return RightText(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));

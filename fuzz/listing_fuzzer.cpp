@@ -1,0 +1,52 @@
+// The listing reader on any file content, read both as code page 936 and as UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "tools/listing/listing.h"
+
+namespace {
+
+// The TEXT field of the 1-based line of the content, as the file holds it.
+std::string RawText(const std::string& content, int lineNumber) {
+  size_t begin = 0;
+  for (int i = 1; i < lineNumber; ++i) begin = content.find('\n', begin) + 1;
+  size_t end = content.find('\n', begin);
+  std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.substr(line.find('\t', line.find('\t') + 1) + 1);
+}
+
+void Check(const std::string& content, ListingEncoding encoding) {
+  std::vector<ListingLine> lines;
+  std::string error;
+  if (!ParseListing(content, encoding, lines, error)) {
+    FUZZ_CHECK(lines.empty());
+    FUZZ_CHECK(error.rfind("line ", 0) == 0);
+    return;
+  }
+  uint64_t end = 0;
+  int previousLine = 0;
+  for (const ListingLine& line : lines) {
+    FUZZ_CHECK(!line.bytes.empty());
+    FUZZ_CHECK(line.address >= end);
+    end = static_cast<uint64_t>(line.address) + line.bytes.size();
+    FUZZ_CHECK(line.lineNumber > previousLine);
+    previousLine = line.lineNumber;
+    FUZZ_CHECK(line.text.find('\0') == std::string::npos && line.text.find('\n') == std::string::npos);
+    const std::string raw = RawText(content, line.lineNumber);
+    // Code page 936 passes through; UTF-8 comes back as the same UTF-8.
+    FUZZ_CHECK(encoding == ListingEncoding::Gbk ? line.text == raw : Cp936ToUtf8(line.text) == raw);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  Check(content, ListingEncoding::Gbk);
+  Check(content, ListingEncoding::Utf8);
+  return 0;
+}
