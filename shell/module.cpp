@@ -2,6 +2,12 @@
 
 #include "dump/hex_export.h"
 
+// The C++ runtime linked into the module keeps an emergency buffer for exceptions, allocated when
+// the module loads and otherwise never given back; the runtime offers this call to release it.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 namespace {
 
 ModuleState* state = nullptr;
@@ -27,4 +33,6 @@ void CleanUpModule() {
   ReleaseHexExportBlock();
   delete state;
   state = nullptr;
+  // Last: the module leaves nothing behind in the host's heap.
+  __gnu_cxx::__freeres();
 }
