@@ -1,11 +1,14 @@
-// The listing reader on any file content, read both as code page 936 and as UTF-8.
+// The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
+// itself, and `quillet annotate` reading the content from standard input.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "tools/listing/listing.h"
+#include "tools/quillet/quillet.h"
 
 namespace {
 
@@ -19,10 +22,28 @@ std::string RawText(const std::string& content, int lineNumber) {
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
+// `quillet annotate` on the content as standard input: it succeeds exactly when the reader does,
+// and a failure prints nothing but the message that names the line.
+void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed) {
+  std::istringstream in(content);
+  std::ostringstream out, err;
+  Console console{in, out, err};
+  const int status =
+      RunQuillet({"annotate", "--encoding", encoding == ListingEncoding::Gbk ? "gbk" : "utf8"}, console);
+  if (parsed) {
+    FUZZ_CHECK(status == kExitSuccess && err.str().empty());
+  } else {
+    FUZZ_CHECK(status == kExitFailure && out.str().empty());
+    FUZZ_CHECK(err.str().rfind("quillet: standard input: line ", 0) == 0);
+  }
+}
+
 void Check(const std::string& content, ListingEncoding encoding) {
   std::vector<ListingLine> lines;
   std::string error;
-  if (!ParseListing(content, encoding, lines, error)) {
+  const bool parsed = ParseListing(content, encoding, lines, error);
+  CheckTool(content, encoding, parsed);
+  if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
     return;
