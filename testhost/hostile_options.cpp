@@ -1,0 +1,96 @@
+// Options that play a hostile or broken host: pane descriptors in memory that cannot be read,
+// a feature library locked by another program, export texts of any bytes.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/host_records.h"
+#include "testhost/host_state.h"
+#include "testhost/module_loader.h"
+#include "testhost/options.h"
+#include "testhost/transcript.h"
+
+namespace {
+
+// ORIGIN,WHERE: _ODBG_Pluginmenu with a descriptor pointer that cannot be read at all:
+// noaccess (a committed page without access), freed (memory given back) or kernel (the
+// system's half of the address space). Recorded as --menu records it.
+void RunMenuAt(const OptionValues& values) {
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2) UsageError("--menu-at: expected ORIGIN,noaccess|freed|kernel");
+  const int origin = NumberValue("--menu-at", parts[0]);
+  void* block = VirtualAlloc(nullptr, 65536, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  void* descriptor = nullptr;
+  if (parts[1] == "noaccess") {
+    DWORD old = 0;
+    VirtualProtect(block, 65536, PAGE_NOACCESS, &old);
+    descriptor = block;
+  } else if (parts[1] == "freed") {
+    VirtualFree(block, 0, MEM_RELEASE);
+    descriptor = block;
+    block = nullptr;
+  } else if (parts[1] == "kernel") {
+    descriptor = reinterpret_cast<void*>(~static_cast<uintptr_t>(0) - 0xFFFF);
+  } else {
+    UsageError("--menu-at: noaccess, freed or kernel");
+  }
+  std::string buffer(host::kMenuBufferSize, '\xFF');
+  buffer.back() = '\0';
+  const int result = Exports().Pluginmenu(origin, &buffer[0], descriptor);
+  const bool written = buffer[0] != '\xFF';
+  transcript::Emit("menu " + std::to_string(origin) + " " + std::to_string(result) + " " +
+                   (written ? transcript::QuoteCp936(buffer.c_str()) : "-"));
+  if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}
+
+// NAME: opens ASM/NAME beside the test host without sharing, as an editor or a virus scanner
+// may hold it, and keeps it open until the host ends. Give it before anything loads the module.
+void RunLockLibrary(const OptionValues& values) {
+  const std::u16string path =
+      platform::ExecutableFolder() + u"\\ASM\\" + platform::Cp936ToUtf16(transcript::Utf8ToCp936(values[0]));
+  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  transcript::Emit("locked " + transcript::Quote(values[0]) + (file == INVALID_HANDLE_VALUE ? " failed" : ""));
+}
+
+// FNV-1a of bytes, so that a long result is recorded in a few characters.
+uint32_t Fnv1a(const uint8_t* bytes, size_t count) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+// FILE: the export with the file's bytes as its text (up to the first zero byte, as for any C
+// text). Records null, or 1, the count and the FNV-1a hash of the bytes.
+void RunExportFile(const OptionValues& values) {
+  std::string text;
+  if (!platform::ReadWholeFile(platform::Cp936ToUtf16(transcript::Utf8ToCp936(values[0])), text)) {
+    UsageError("--export-file: cannot read " + values[0]);
+  }
+  const uint8_t* first = Exports().HexTextToBytes(text.c_str());
+  if (first == nullptr) {
+    transcript::Emit("export-file null");
+    return;
+  }
+  uint32_t one = 0;
+  uint32_t count = 0;
+  std::memcpy(&one, first - 8, 4);
+  std::memcpy(&count, first - 4, 4);
+  char hash[16];
+  wsprintfA(hash, "%08X", static_cast<unsigned>(Fnv1a(first, count)));
+  transcript::Emit("export-file " + std::to_string(one) + " " + std::to_string(count) + " fnv=" + hash);
+}
+
+const Option kHostileOptions[] = {
+    {"--menu-at", 1, true, RunMenuAt},
+    {"--lock-library", 1, false, RunLockLibrary},
+    {"--export-file", 1, true, RunExportFile},
+};
+
+const bool registered = RegisterOptions(kHostileOptions);
+
+}  // namespace
