@@ -1,0 +1,180 @@
+#include "tools/check.h"
+
+#include <string>
+
+#include "engine/annotate.h"
+
+namespace {
+
+bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool IsX(char c) { return c == 'x' || c == 'X'; }
+bool IsE(char c) { return c == 'e' || c == 'E'; }
+
+// What a line says before its marker (the whole line without one): where its key stands.
+Text LineHead(const Text& line) {
+  const int marker = FindText(line, kCommentMarker, 1, false);
+  return marker == -1 ? line : LeftText(line, marker - 1);
+}
+
+// The key of the family that a line was written for: the longest key its head contains; null
+// when its head contains none.
+const KeyRule* LineOwner(const Text& line, const KeyFamily& family) {
+  const Text head = LineHead(line);
+  const KeyRule* owner = nullptr;
+  for (int i = 0; i < family.count; ++i) {
+    const KeyRule& rule = family.keys[i];
+    if (FindText(head, rule.key, 1, true) == -1) continue;
+    if (owner == nullptr || Text(rule.key).size() > Text(owner->key).size()) owner = &rule;
+  }
+  return owner;
+}
+
+// Values that hold no placeholder letters, so that what remains after filling is the template's.
+const char* const kSampleValues[kMaxFills] = {"{1}", "{2}", "{3}"};
+
+// Runs that read as placeholders: three or more x of one case, or an e of either case followed
+// by two or more x of one case.
+void AddPlaceholderRuns(const Text& text, std::vector<Text>& runs) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsLeadByte(text[i])) {
+      i += 2;
+      continue;
+    }
+    const size_t xs = IsE(text[i]) ? i + 1 : i;
+    size_t end = xs;
+    while (end < text.size() && IsX(text[end]) && text[end] == text[xs]) ++end;
+    const size_t needed = xs > i ? 2 : 3;
+    if (end - xs >= needed) {
+      runs.push_back(text.substr(i, end - i));
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void AddUnique(std::vector<Text>& list, const Text& item) {
+  for (const Text& t : list) {
+    if (FindText(t, item, 1, false) != -1) return;
+  }
+  list.push_back(item);
+}
+
+// Fills the template with sample values; records the placeholders that replaced nothing and
+// whatever placeholder text is left afterwards.
+void CheckPlaceholders(const Text& templ, KeyCheck& check) {
+  const KeyRule& rule = *check.rule;
+  Text filled = templ;
+  const int fills = FillCount(rule);
+  for (int i = 0; i < fills; ++i) {
+    const PlaceholderFill& fill = rule.fills[i];
+    const Text next = ReplaceText(filled, fill.token, kSampleValues[i], 1, fill.count, fill.caseSensitive);
+    if (next == filled) check.missing.push_back(fill);
+    filled = next;
+  }
+  std::vector<Text> runs;
+  AddPlaceholderRuns(filled, runs);
+  // A placeholder word such as "ESP" left over, in the case its fill matches.
+  for (int i = 0; i < fills; ++i) {
+    const PlaceholderFill& fill = rule.fills[i];
+    const int at = FindText(filled, fill.token, 1, !fill.caseSensitive);
+    if (at != -1) runs.push_back(MidText(filled, at, static_cast<int>(Text(fill.token).size())));
+  }
+  for (const Text& run : runs) AddUnique(check.leftovers, run);
+}
+
+KeyCheck CheckKey(const FeatureLibrary& library, const KeyFamily& family, const KeyRule& rule) {
+  KeyCheck check;
+  check.library = family.library;
+  check.rule = &rule;
+  for (size_t i = 0; i < library.lines.size(); ++i) {
+    if (check.ownLine == 0 && LineOwner(library.lines[i], family) == &rule) check.ownLine = static_cast<int>(i + 1);
+  }
+  check.line = FindFeatureLine(library, rule.key);
+  if (check.line == 0) return check;
+  const Text& line = library.lines[static_cast<size_t>(check.line) - 1];
+  if (check.line != check.ownLine) {
+    check.shadowed = true;
+    const KeyRule* owner = LineOwner(line, family);
+    if (owner != nullptr) check.shadowingKey = owner->key;
+  }
+  check.hasMarker = FindText(line, kCommentMarker, 1, false) != -1;
+  check.templ = TemplateFor(library, rule.key);
+  if (check.hasMarker) CheckPlaceholders(check.templ, check);
+  return check;
+}
+
+Text Quoted(const Text& text) { return "\"" + text + "\""; }
+
+Text DescribeFill(const PlaceholderFill& fill) {
+  return Quoted(fill.token) + (fill.caseSensitive ? " (exact case)" : " (any case)");
+}
+
+// The problems of one key, each a phrase; failures first, then the warning.
+std::vector<Text> Problems(const KeyCheck& c) {
+  std::vector<Text> problems;
+  if (c.line == 0) {
+    problems.push_back("no line contains the key");
+    return problems;
+  }
+  if (c.shadowed) {
+    Text p = "shadowed: line " + std::to_string(c.line) + " is written for ";
+    p += c.shadowingKey.empty() ? Text("no key of this library") : Quoted(c.shadowingKey);
+    p += c.ownLine == 0 ? Text(", and no line is written for this key")
+                        : ", so the key's own line " + std::to_string(c.ownLine) + " is never used";
+    problems.push_back(p);
+  }
+  if (!c.hasMarker) problems.push_back("line " + std::to_string(c.line) + " has no " + Quoted(kCommentMarker));
+  for (const PlaceholderFill& fill : c.missing) {
+    Text p = "the template lacks " + DescribeFill(fill);
+    if (fill.caseSensitive && FindText(c.templ, fill.token, 1, true) != -1) p += ", it holds the word in another case";
+    problems.push_back(p);
+  }
+  for (const Text& run : c.leftovers) problems.push_back("warning: " + Quoted(run) + " stays in the comment after filling");
+  return problems;
+}
+
+Text PaddedNumber(int n, size_t width) {
+  Text s = std::to_string(n);
+  while (s.size() < width) s += ' ';
+  return s;
+}
+
+}  // namespace
+
+CheckResult CheckLibraries(const FeatureLibraries& libraries) {
+  CheckResult result;
+  for (const KeyFamily& family : kKeyFamilies) {
+    for (int i = 0; i < family.count; ++i) {
+      result.keys.push_back(CheckKey(libraries[family.library], family, family.keys[i]));
+      if (result.keys.back().Failed()) result.passed = false;
+    }
+  }
+  return result;
+}
+
+Text FormatCheckReport(const CheckResult& result) {
+  Text report;
+  int failed = 0;
+  int warned = 0;
+  int currentLibrary = -1;
+  for (const KeyCheck& c : result.keys) {
+    if (c.library != currentLibrary) {
+      currentLibrary = c.library;
+      report += Text(kLibraryFiles[c.library].fileName) + "\n";
+    }
+    const bool fail = c.Failed();
+    if (fail) ++failed;
+    else if (!c.leftovers.empty()) ++warned;
+    report += fail ? "  FAIL " : c.leftovers.empty() ? "  ok   " : "  warn ";
+    report += c.line == 0 ? Text("line -    ") : "line " + PaddedNumber(c.line, 5);
+    report += c.rule->key;
+    const std::vector<Text> problems = Problems(c);
+    for (size_t i = 0; i < problems.size(); ++i) report += (i == 0 ? ": " : "; ") + problems[i];
+    report += "\n";
+  }
+  report += std::to_string(result.keys.size()) + " keys checked, " + std::to_string(failed) + " failed, " +
+            std::to_string(warned) + " with warnings: " + (result.passed ? "passed" : "FAILED") + "\n";
+  return report;
+}
