@@ -54,9 +54,54 @@ void AddPlaceholderRuns(const Text& text, std::vector<Text>& runs) {
   }
 }
 
+// Whether byte i of the text is the second byte of a double-byte character.
+bool IsTrailByte(const Text& text, size_t i) {
+  size_t at = 0;
+  while (at < i) at += IsLeadByte(text[at]) ? 2 : 1;
+  return at > i;
+}
+
+// Whether a letter next to a filled value belongs to the placeholder's run: the token stood
+// inside a longer run of its letter, so the fill left part of that run behind.
+bool ExtendsRun(const Text& text, size_t i, const PlaceholderFill& fill) {
+  if (i >= text.size() || !IsX(text[i]) || IsTrailByte(text, i)) return false;
+  return !fill.caseSensitive || text[i] == fill.token[0];
+}
+
+// The letters of a run of x around byte i.
+Text RunAround(const Text& text, size_t i) {
+  size_t begin = i;
+  size_t end = i + 1;
+  while (begin > 0 && IsX(text[begin - 1]) && !IsTrailByte(text, begin - 1)) --begin;
+  while (end < text.size() && IsX(text[end])) ++end;
+  return text.substr(begin, end - begin);
+}
+
+bool IsRunOfX(const char* token) {
+  for (const char* c = token; *c != '\0'; ++c) {
+    if (!IsX(*c)) return false;
+  }
+  return true;
+}
+
+// Letters of a placeholder's run that stay beside its filled value.
+void AddBrokenRuns(const Text& filled, const KeyRule& rule, std::vector<Text>& runs) {
+  for (int i = 0; i < FillCount(rule); ++i) {
+    const PlaceholderFill& fill = rule.fills[i];
+    if (!IsRunOfX(fill.token)) continue;
+    const Text value = kSampleValues[i];
+    for (int at = FindText(filled, value, 1, false); at != -1; at = FindText(filled, value, at + 1, false)) {
+      const size_t start = static_cast<size_t>(at) - 1;  // the value's first byte
+      const size_t end = start + value.size();           // the byte after it
+      if (start > 0 && ExtendsRun(filled, start - 1, fill)) runs.push_back(RunAround(filled, start - 1));
+      if (ExtendsRun(filled, end, fill)) runs.push_back(RunAround(filled, end));
+    }
+  }
+}
+
 void AddUnique(std::vector<Text>& list, const Text& item) {
   for (const Text& t : list) {
-    if (FindText(t, item, 1, false) != -1) return;
+    if (t == item) return;
   }
   list.push_back(item);
 }
@@ -75,13 +120,19 @@ void CheckPlaceholders(const Text& templ, KeyCheck& check) {
   }
   std::vector<Text> runs;
   AddPlaceholderRuns(filled, runs);
-  // A placeholder word such as "ESP" left over, in the case its fill matches.
+  AddBrokenRuns(filled, rule, runs);
+  for (const Text& run : runs) AddUnique(check.leftovers, run);
+  // A placeholder word such as "ESP" left over, in the case its fill matches, unless it is part
+  // of a run already reported.
   for (int i = 0; i < fills; ++i) {
     const PlaceholderFill& fill = rule.fills[i];
     const int at = FindText(filled, fill.token, 1, !fill.caseSensitive);
-    if (at != -1) runs.push_back(MidText(filled, at, static_cast<int>(Text(fill.token).size())));
+    if (at == -1) continue;
+    const Text word = MidText(filled, at, static_cast<int>(Text(fill.token).size()));
+    bool reported = false;
+    for (const Text& run : check.leftovers) reported = reported || FindText(run, word, 1, false) != -1;
+    if (!reported) check.leftovers.push_back(word);
   }
-  for (const Text& run : runs) AddUnique(check.leftovers, run);
 }
 
 KeyCheck CheckKey(const FeatureLibrary& library, const KeyFamily& family, const KeyRule& rule) {

@@ -147,7 +147,14 @@ TEST(CheckLibraries, LeftoverPlaceholdersWarnWithoutFailing) {
       // A double-byte character whose second byte is X does not start a run.
       "sub esp,0x14" + std::string(kCommentMarker) + "ESP XXXXXX \xB0X" "X",
   });
+  // A placeholder inside a longer run of its letter leaves the rest of the run behind.
+  libraries[kPushLibrary] = LibraryOfLines({"push 0x" + std::string(kCommentMarker) + "0xxxxxxxxxxxxxxx"});
+  libraries[kMovLibrary] = LibraryOfLines({
+      "mov exx,exx" + std::string(kCommentMarker) + "xxxxxxx 0xXXXXX",  // seven x; "0x" before upper case is fine
+  });
   const CheckResult result = CheckLibraries(libraries);
+  EXPECT_EQ(Find(result, "push 0x")->leftovers, std::vector<Text>{"x"});
+  EXPECT_EQ(Find(result, "mov exx,exx")->leftovers, std::vector<Text>{"x"});
   const KeyCheck* test = Find(result, "test ebx,ebx");
   EXPECT_FALSE(test->Failed());
   EXPECT_EQ(test->leftovers, std::vector<Text>{"EXX"});
