@@ -8,6 +8,7 @@
 
 #include "engine/annotate.h"
 #include "libraries/feature_library.h"
+#include "tests/unit/library_fixture.h"
 
 struct ObservedKey {
   std::string key;
@@ -34,13 +35,6 @@ inline std::string Observed(const std::vector<ObservedKey>& keys, const std::str
     return comment;
   }
   return "(key " + key + " is not in the test library)";
-}
-
-// A library of the given lines joined by CR LF.
-inline FeatureLibrary LibraryOfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return LibraryFromBytes(text);
 }
 
 inline std::string LowerAscii(std::string text) {
