@@ -194,6 +194,12 @@ Text PaddedNumber(int n, size_t width) {
 
 }  // namespace
 
+std::vector<Text> PlaceholderRuns(const Text& comment) {
+  std::vector<Text> runs;
+  AddPlaceholderRuns(comment, runs);
+  return runs;
+}
+
 CheckResult CheckLibraries(const FeatureLibraries& libraries) {
   CheckResult result;
   for (const KeyFamily& family : kKeyFamilies) {

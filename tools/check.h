@@ -31,6 +31,10 @@ struct CheckResult {
 
 CheckResult CheckLibraries(const FeatureLibraries& libraries);
 
+// Runs in a comment that read as unfilled placeholders: three or more x of one case, or an e
+// followed by two or more x of one case.
+std::vector<Text> PlaceholderRuns(const Text& comment);
+
 // The report, one line per key under its library's file name, then a summary; code page 936,
 // lines ending in "\n".
 Text FormatCheckReport(const CheckResult& result);

@@ -52,17 +52,16 @@ size_t LineOf(const std::vector<std::string>& lines, const std::string& key) {
 TEST(CheckLibraries, ShippedLibrariesPassWithoutLeftovers) {
   const FeatureLibraries libraries = ShippedLibraries();
   const CheckResult result = CheckLibraries(libraries);
+  EXPECT_TRUE(result.passed);
   for (const KeyCheck& c : result.keys) {
-    // The push library ships from its own change; it is checked as soon as it has content.
-    if (c.library == kPushLibrary && libraries[kPushLibrary].lines.empty()) continue;
     SCOPED_TRACE(c.rule->key);
     EXPECT_FALSE(c.Failed());
     EXPECT_EQ(c.line, c.ownLine);
     EXPECT_TRUE(c.leftovers.empty()) << c.leftovers[0];
   }
-  // One line per key: every line of the five libraries is some key's own line.
-  for (const LibraryIndex index : {kMovLibrary, kSubLibrary, kAddLibrary, kCompareLibrary, kJccLibrary}) {
-    EXPECT_EQ(libraries[index].lines.size(), static_cast<size_t>(kKeyFamilies[index].count)) << index;
+  // One line per key: every line of the libraries is some key's own line.
+  for (const KeyFamily& family : kKeyFamilies) {
+    EXPECT_EQ(libraries[family.library].lines.size(), static_cast<size_t>(family.count)) << family.library;
   }
 }
 
@@ -129,10 +128,7 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
             "case");
 
   // Every other key still passes.
-  int failed = 0;
-  for (const KeyCheck& c : result.keys) failed += c.Failed() && c.library != kPushLibrary;
-  EXPECT_EQ(failed, 4);
-  const std::string summary = ": FAILED\n";
+  const std::string summary = "74 keys checked, 4 failed, 0 with warnings: FAILED\n";
   EXPECT_EQ(report.substr(report.size() - summary.size()), summary);
 }
 
