@@ -156,6 +156,21 @@ KeyCheck CheckKey(const FeatureLibrary& library, const KeyFamily& family, const 
   return check;
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the template holds the token in another letter case as a word of its own (not as a
+// part of a longer run of letters).
+bool HoldsInOtherCase(const Text& templ, const Text& token) {
+  for (int at = FindText(templ, token, 1, true); at != -1; at = FindText(templ, token, at + 1, true)) {
+    const size_t start = static_cast<size_t>(at) - 1;
+    const size_t end = start + token.size();
+    const bool letterBefore = start > 0 && IsAsciiLetter(templ[start - 1]) && !IsTrailByte(templ, start - 1);
+    const bool letterAfter = end < templ.size() && IsAsciiLetter(templ[end]);
+    if (!letterBefore && !letterAfter) return true;
+  }
+  return false;
+}
+
 Text Quoted(const Text& text) { return "\"" + text + "\""; }
 
 Text DescribeFill(const PlaceholderFill& fill) {
@@ -179,7 +194,7 @@ std::vector<Text> Problems(const KeyCheck& c) {
   if (!c.hasMarker) problems.push_back("line " + std::to_string(c.line) + " has no " + Quoted(kCommentMarker));
   for (const PlaceholderFill& fill : c.missing) {
     Text p = "the template lacks " + DescribeFill(fill);
-    if (fill.caseSensitive && FindText(c.templ, fill.token, 1, true) != -1) p += ", it holds the word in another case";
+    if (fill.caseSensitive && HoldsInOtherCase(c.templ, fill.token)) p += ", it holds the word in another case";
     problems.push_back(p);
   }
   for (const Text& run : c.leftovers) problems.push_back("warning: " + Quoted(run) + " stays in the comment after filling");

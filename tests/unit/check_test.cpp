@@ -169,7 +169,13 @@ TEST(CheckLibraries, PlaceholdersAreCheckedInFillingOrder) {
       "push dword ptr ss:[exx-0xxxxxxxx]" + std::string(kCommentMarker) + "xxxxxxxxxx xxxxx",
       "push dword ptr ss:[exx+0xxxxxxxx]" + std::string(kCommentMarker) + "xxxxx xxxxxxxxxx",
   });
+  // Only a word of its own in another case earns the hint.
+  libraries[kSubLibrary] = LibraryOfLines({"sub esp,eax" + std::string(kCommentMarker) + "ESP eaxx",
+                                           "sub esp,0x14" + std::string(kCommentMarker) + "ESP xxxxxx"});
   const CheckResult result = CheckLibraries(libraries);
+  const std::string report = FormatCheckReport(result);
+  EXPECT_EQ(ReportLine(report, "sub esp,0x14"), "  FAIL line 2    sub esp,0x14: the template lacks \"XXXXXX\" (exact case), it holds the word in another case; warning: \"xxxxxx\" stays in the comment after filling");
+  EXPECT_EQ(ReportLine(report, "sub esp,eax"), "  FAIL line 1    sub esp,eax: the template lacks \"EAX\" (exact case)");
   const KeyCheck* minus = Find(result, "push dword ptr ss:[exx-0xxxxxxxx]");
   ASSERT_EQ(minus->missing.size(), 1u);
   EXPECT_STREQ(minus->missing[0].token, "xxxxxxxxxx");
