@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/annotate.h"
+#include "engine/library_keys.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/shipped_libraries.h"
 #include "fuzz/split_check.h"
@@ -33,12 +34,8 @@ const char* const kInstructions[] = {
     "call dword ptr ds:[<&kernel32.GetVersion>]", "retn", "",
 };
 
-// Every pattern key the push library is asked for, and a few that no library holds.
-const char* const kPatterns[] = {
-    "popad", "pop exx", "pushad", "push exx", "push 0x", "push \xB4\xF8\xB3\xCC\xD0\xF2\xC3\xFB\xB3\xC6",
-    "push dword ptr ss:[exx-0xxxxxxxx]", "push dword ptr fs:[0]", "push dword ptr ds:[0xxxxxxxxxxxxxxx]",
-    "mov", "jmp exx", "", "\r\n", "\xD7\xA2\xCA\xCD\xA3\xBA",
-};
+// Keys that no library is meant to hold, beside every key the annotators ask for.
+const char* const kOtherPatterns[] = {"", "\r\n", "\xD7\xA2\xCA\xCD\xA3\xBA" /* 注释： */};
 
 Text g_folder;                          // a scratch library folder holding copies of the shipped files
 std::string g_diskPaths[kLibraryCount];  // its six files' names on disk, as the loader's conversion makes them
@@ -62,19 +59,25 @@ void RemoveFolder() {
   rmdir(g_folder.c_str());
 }
 
-void CheckLookups(const FeatureLibrary& library) {
-  for (const char* pattern : kPatterns) {
-    const int line = FindFeatureLine(library, pattern);
-    FUZZ_CHECK(line >= 0 && static_cast<size_t>(line) <= library.lines.size());
-    const Text templ = TemplateFor(library, pattern);
-    if (line == 0) {
-      FUZZ_CHECK(templ.empty());
-      continue;
-    }
-    const Text& found = library.lines[static_cast<size_t>(line) - 1];
-    FUZZ_CHECK(FindText(found, pattern, 1, true) != -1);
-    FUZZ_CHECK(templ.size() <= found.size() && found.compare(found.size() - templ.size(), Text::npos, templ) == 0);
+// A lookup finds the first line holding the key, and its template is the end of that line.
+void CheckLookup(const FeatureLibrary& library, const Text& pattern) {
+  const int line = FindFeatureLine(library, pattern);
+  FUZZ_CHECK(line >= 0 && static_cast<size_t>(line) <= library.lines.size());
+  const Text templ = TemplateFor(library, pattern);
+  if (line == 0) {
+    FUZZ_CHECK(templ.empty());
+    return;
   }
+  const Text& found = library.lines[static_cast<size_t>(line) - 1];
+  FUZZ_CHECK(FindText(found, pattern, 1, true) != -1);
+  FUZZ_CHECK(templ.size() <= found.size() && found.compare(found.size() - templ.size(), Text::npos, templ) == 0);
+}
+
+void CheckLookups(const FeatureLibrary& library) {
+  for (const KeyFamily& family : kKeyFamilies) {
+    for (int k = 0; k < family.count; ++k) CheckLookup(library, family.keys[k].key);
+  }
+  for (const char* pattern : kOtherPatterns) CheckLookup(library, pattern);
 }
 
 }  // namespace
