@@ -58,6 +58,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (wParam == VK_DOWN && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
       ++downKeys;
       MoveSelectionDown();
+      if (Host().afterDownKey != nullptr) Host().afterDownKey();
       return 0;
     }
     FlushKeys();

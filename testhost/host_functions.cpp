@@ -77,6 +77,7 @@ uint32_t HostDisasm(const uint8_t* /*code*/, uint32_t size, uint32_t address, ui
   if (line != nullptr) {
     PutText(record + host::kDisasmDumpOffset, host::kDisasmResultOffset - host::kDisasmDumpOffset, line->dump);
     PutText(record + host::kDisasmResultOffset, 256, line->text);
+    if (Host().afterDisasm != nullptr) Host().afterDisasm(record, *line);
   }
   Trace("_Disasm " + transcript::Address(address) + " " + std::to_string(size) + " mode=" + std::to_string(mode) +
         " thread=" + std::to_string(thread) + (zeroed ? " zeroed" : " dirty"));

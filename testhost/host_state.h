@@ -34,6 +34,10 @@ struct HostState {
   std::vector<PendingName> pendingNames;
   uint32_t cpuThreadId = 0x7B0;
   bool traceCalls = false;  // record every call of a host function
+  // Hooks of the hostile options (hostile_options.cpp): after the CPU pane has handled a Down key,
+  // and after _Disasm has filled a record from a listing line.
+  void (*afterDownKey)() = nullptr;
+  void (*afterDisasm)(uint8_t* record, const ListingLine& line) = nullptr;
 };
 
 HostState& Host();

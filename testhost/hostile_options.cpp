@@ -1,5 +1,6 @@
 // Options that play a hostile or broken host: pane descriptors in memory that cannot be read,
-// a feature library locked by another program, export texts of any bytes.
+// a feature library locked by another program, export texts of any bytes, instruction texts
+// longer than the host's own, and the user acting in the middle of a walk.
 #include <windows.h>
 
 #include <cstdint>
@@ -85,10 +86,73 @@ void RunExportFile(const OptionValues& values) {
   transcript::Emit("export-file " + std::to_string(one) + " " + std::to_string(count) + " fnv=" + hash);
 }
 
+// Copies as much of a text as fits into a record field, with a zero byte only when there is room.
+void PutUnbounded(uint8_t* field, size_t fieldSize, const std::string& text) {
+  const size_t n = text.size() < fieldSize ? text.size() : fieldSize;
+  std::memcpy(field, text.data(), n);
+  if (n < fieldSize) field[n] = 0;
+}
+
+void FillWholeRecord(uint8_t* record, const ListingLine& line) {
+  PutUnbounded(record + host::kDisasmDumpOffset, host::kDisasmResultOffset - host::kDisasmDumpOffset, line.dump);
+  PutUnbounded(record + host::kDisasmResultOffset, host::kDisasmRecordSize - host::kDisasmResultOffset, line.text);
+}
+
+// _Disasm writes each text whole, up to the end of the 4096-byte record, instead of cutting it as
+// the host does; a text that fills its field is left without a zero byte.
+void RunLongTexts(const OptionValues&) { Host().afterDisasm = FillWholeRecord; }
+
+// What the user does when the CPU pane has handled a given Down key of a walk.
+struct DownKeyEvent {
+  int key = 0;  // 1-based, counted from the option
+  std::string action;
+  std::string argument;
+};
+DownKeyEvent downKeyEvent;
+int downKeysSeen = 0;
+
+const wchar_t kOutputWindowTitle[] =
+    L"\x5916\x90E8\x8F93\x51FA\x7A97\x53E3-\x770B\x4E0D\x5B8C\x6574\x6307\x4EE4\x53EF\x4EE5\x76F4"
+    L"\x63A5\x62C9\x5927-\x7A97\x53E3\x7EC4\x4EF6\x81EA\x9002\x5E94";  // 外部输出窗口-看不完整指令可以直接拉大-窗口组件自适应
+
+void AtDownKey() {
+  if (++downKeysSeen != downKeyEvent.key) return;
+  transcript::Emit("down-key " + std::to_string(downKeysSeen) + " " + downKeyEvent.action);
+  if (downKeyEvent.action == "close-window") {
+    HWND window = FindWindowW(nullptr, kOutputWindowTitle);
+    if (window != nullptr) SendMessageW(window, WM_CLOSE, 0, 0);
+  } else if (downKeyEvent.action == "action") {
+    Exports().Pluginaction(host::PM_MAIN, 3, nullptr);
+    transcript::Emit("action returned");
+  } else if (downKeyEvent.action == "export") {
+    const std::string text = transcript::Utf8ToCp936(downKeyEvent.argument);
+    const uint8_t* first = Exports().HexTextToBytes(text.c_str());
+    transcript::Emit(std::string("export ") + (first == nullptr ? "null" : "block"));
+  }
+}
+
+// N,ACTION[,TEXT]: when the CPU pane has handled its Nth Down key from here on, the user closes
+// the output window (close-window), chooses the main menu's walk again (action), or another
+// program calls the export with TEXT (export). Each runs inside the walk's own message handling.
+void RunOnDownKey(const OptionValues& values) {
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() < 2 || parts.size() > 3) UsageError("--on-down-key: expected N,ACTION[,TEXT]");
+  downKeyEvent.key = NumberValue("--on-down-key", parts[0]);
+  downKeyEvent.action = parts[1];
+  downKeyEvent.argument = parts.size() == 3 ? parts[2] : std::string();
+  if (downKeyEvent.action != "close-window" && downKeyEvent.action != "action" && downKeyEvent.action != "export") {
+    UsageError("--on-down-key: close-window, action or export");
+  }
+  downKeysSeen = 0;
+  Host().afterDownKey = AtDownKey;
+}
+
 const Option kHostileOptions[] = {
     {"--menu-at", 1, true, RunMenuAt},
     {"--lock-library", 1, false, RunLockLibrary},
     {"--export-file", 1, true, RunExportFile},
+    {"--long-texts", 0, false, RunLongTexts},
+    {"--on-down-key", 1, false, RunOnDownKey},
 };
 
 const bool registered = RegisterOptions(kHostileOptions);
