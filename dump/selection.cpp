@@ -7,10 +7,11 @@ namespace {
 
 const char kFullWidthSpace[] = "\xA1\xA1";  // the code page 936 ideographic space
 
-// The zero-terminated text at `offset` of a record, never read past the record's end.
-Text TextAt(const std::vector<uint8_t>& record, size_t offset) {
+// The zero-terminated text of the record's field [offset, end), never read past the field: a host
+// that fills the field without a zero byte must not run the text on into the next field.
+Text TextAt(const std::vector<uint8_t>& record, size_t offset, size_t end) {
   const char* start = reinterpret_cast<const char*>(record.data() + offset);
-  const size_t room = record.size() - offset;
+  const size_t room = end - offset;
   const void* zero = std::memchr(start, 0, room);
   return Text(start, zero ? static_cast<const char*>(zero) - start : room);
 }
@@ -38,7 +39,7 @@ Text DumpSelectionHex(DumpHost& host) {
     std::vector<uint8_t> record(host::kDisasmRecordSize, 0);
     host.Disassemble(code.data(), size, static_cast<uint32_t>(address), decode.data(), record.data(),
                      host::DISASM_RTRACE, thread);
-    const Text cleaned = CleanDumpText(TextAt(record, host::kDisasmDumpOffset));
+    const Text cleaned = CleanDumpText(TextAt(record, host::kDisasmDumpOffset, host::kDisasmResultOffset));
     hex += cleaned;
     const uint32_t advance = static_cast<uint32_t>(cleaned.size() / 2);
     // An empty (or one-digit) dump text would read the same address for ever.

@@ -47,6 +47,53 @@ TEST(Hostile, PaneDescriptorsThatCannotBeReadGetNoMenu) {
       << run.errors;
 }
 
+std::string Box(const std::string& text) {
+  return "msgbox \"信息：\" \"" + text + "\" ok none owner=none modal=task -> ok";
+}
+
+// Selections as wide as the address space: the menu follows the signed comparison, and reading
+// ends where the host has no more code, so nothing runs away.
+TEST(Hostile, SelectionsOfTheWholeAddressSpace) {
+  const std::string listing = WriteListing({
+      "7FFFFFFE\t90\tnop",
+      "80000000\t48\tdec eax",
+      "80000001\t49\tdec ecx",
+      "80000002\t0000\tadd byte ptr ds:[eax],al",
+      "80000004\tC3\tretn",
+  });
+  const HostRun run = RunTestHost({
+      "--listing", listing,
+      "--dump", "80000000,7FFFFFFF", "--menu", "32", "--action", "32,2", "--action", "32,1", "--action", "32,3",
+      "--dump", "0,FFFFFFFF", "--menu", "32", "--action", "32,2",
+      "--dump", "7FFFFFFE,7FFFFFFF", "--action", "32,2",
+      "--cpu", "80000000,7FFFFFFF", "--menu", "31",
+      "--cpu", "0,FFFFFFFF", "--menu", "31",
+  });
+  EXPECT_EQ(run.transcript, kStarted + Lines({
+                                           "menu 32 1 " + kDumpMenu,
+                                           "action 32 2", Box("48490000C3"),
+                                           "action 32 1", Box("HI"),
+                                           "action 32 3", Box("-2147483648"),
+                                           "menu 32 0 -",
+                                           "action 32 2", Box(""),
+                                           "action 32 2", Box("90"),
+                                           "menu 31 1 " + kDisasmMenu,
+                                           "menu 31 0 -",
+                                           "exit 0",
+                                       }))
+      << run.errors;
+}
+
+// A host whose dump text fills its whole field without a zero byte: the reader stops at the
+// field's end instead of running on into the instruction text behind it.
+TEST(Hostile, DumpTextWithoutAZeroByte) {
+  std::string dump;
+  for (int i = 0; i < 128; ++i) dump += "9A";
+  const std::string listing = WriteListing({"00401000\t" + dump + "\tdb 9A" , "00401080\tC3\tretn"});
+  const HostRun run = RunTestHost({"--listing", listing, "--long-texts", "--dump", "401000,401081", "--action", "32,2"});
+  EXPECT_EQ(run.transcript, kStarted + Lines({"action 32 2", Box(dump + "C3"), "exit 0"})) << run.errors;
+}
+
 // The documented rule for any character: a hex digit counts its value, anything else -2, and
 // each pair keeps the low eight bits of first * 16 + second.
 std::vector<uint8_t> ExpectedBytes(const std::string& text) {
