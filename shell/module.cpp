@@ -1,6 +1,7 @@
 #include "shell/module.h"
 
 #include "dump/hex_export.h"
+#include "window/window_lifetime.h"
 
 // The C++ runtime linked into the module keeps an emergency buffer for exceptions, allocated when
 // the module loads and otherwise never given back; the runtime offers this call to release it.
@@ -20,6 +21,7 @@ ModuleState& Module() { return *state; }
 void StartModule() {
   // 1. The module-wide objects, empty: the six libraries, then those of the window.
   state = new ModuleState();
+  StartWindowPart();
   // 2. From here on an unload releases what exists.
   cleanUpArranged = true;
   // 3. Texts are code page 936 throughout: the platform layer converts with that code page only.
@@ -30,6 +32,7 @@ void StartModule() {
 void CleanUpModule() {
   if (!cleanUpArranged) return;
   cleanUpArranged = false;
+  CleanUpWindowPart();
   ReleaseHexExportBlock();
   delete state;
   state = nullptr;
