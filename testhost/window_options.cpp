@@ -2,16 +2,16 @@
 // component, click, select, resize, minimize, restore, close, and save a screenshot.
 //
 // Transcript lines:
-//   window "TITLE" at X Y size W H client CW CH [FLAGS] owner=none|yes background=btnface|RRGGBB
+//   window "TITLE" at X Y size W H client CW CH [FLAGS] owner=none|yes parent=none|yes
+//          background=btnface|BRUSH screen=W,H ppi=N btnface=RRGGBB
 //   window none
 //   component ID CLASS "TEXT" LEFT TOP WIDTH HEIGHT check=N insets=L,T,R,B font=H weight=W face="F"
-//             charset=C [FLAGS]
-//             (an edit box adds limit=N sel=S,E fg=RRGGBB bg=RRGGBB)
+//             charset=C [FLAGS]   (guifont: the system's default GUI font)
+//             (an edit box adds limit=N sel=S,E canundo=N fg=RRGGBB bg=RRGGBB fill=RRGGBB)
 //   window-exists 0|1            full-format 0|1
 //   screenshot "FILE" W H
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,7 +142,8 @@ std::string FontFields(HWND component) {
   LOGFONTW font = {};
   HFONT handle = reinterpret_cast<HFONT>(SendMessageW(component, WM_GETFONT, 0, 0));
   if (handle == nullptr || GetObjectW(handle, sizeof font, &font) == 0) return " font=none";
-  return " font=" + std::to_string(font.lfHeight) + " weight=" + std::to_string(font.lfWeight) +
+  const bool guiFont = handle == GetStockObject(DEFAULT_GUI_FONT);
+  return std::string(guiFont ? " guifont" : "") + " font=" + std::to_string(font.lfHeight) + " weight=" + std::to_string(font.lfWeight) +
          " face=" + transcript::QuoteWide(font.lfFaceName) + " charset=" + std::to_string(font.lfCharSet) +
          (font.lfItalic ? " italic" : "") + (font.lfUnderline ? " underline" : "") + (font.lfStrikeOut ? " strikeout" : "");
 }
@@ -195,9 +196,21 @@ void EmitComponent(HWND window, HWND component) {
     SendMessageW(component, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     line += " limit=" + std::to_string(static_cast<unsigned long>(SendMessageW(component, EM_GETLIMITTEXT, 0, 0)));
     line += " sel=" + std::to_string(start) + "," + std::to_string(end);
+    line += " canundo=" + std::to_string(static_cast<int>(SendMessageW(component, EM_CANUNDO, 0, 0)));
     line += EditColours(window, component);
   }
   transcript::Emit(line);
+}
+
+// What the layout depends on: the screen's size and vertical pixels per inch, and the colour of
+// button faces.
+std::string ScreenFields() {
+  HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return " screen=" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," +
+         std::to_string(GetSystemMetrics(SM_CYSCREEN)) + " ppi=" + std::to_string(pixelsPerInch) +
+         " btnface=" + Colour(GetSysColor(COLOR_BTNFACE));
 }
 
 void RunWindowRead(const OptionValues&) {
@@ -218,7 +231,7 @@ void RunWindowRead(const OptionValues&) {
                    std::to_string(client.bottom) + FlagWords(GetWindowLongPtrW(window, GWL_STYLE), kWindowFlags) +
                    (topmost ? " topmost" : "") + " owner=" + (GetWindow(window, GW_OWNER) ? "yes" : "none") +
                    " parent=" + (GetAncestor(window, GA_PARENT) == GetDesktopWindow() ? "none" : "yes") +
-                   " background=" + (buttonFace ? std::string("btnface") : std::to_string(background)));
+                   " background=" + (buttonFace ? std::string("btnface") : std::to_string(background)) + ScreenFields());
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     EmitComponent(window, child);
   }
@@ -285,15 +298,17 @@ void RunSelect(const OptionValues& values) {
   SendMessageW(edit, EM_SETSEL, NumberValue("--window-select", parts[0]), NumberValue("--window-select", parts[1]));
 }
 
-// W,H: the client size in pixels, or *F for F times the current one.
+// W,H: the client size in pixels, or *N or *N/D for that multiple of the current one. (Integers
+// only: the C runtime's decimal parsing would touch the heap that --unload measures.)
 int SizeValue(const std::string& text, int current) {
-  if (!text.empty() && text[0] == '*') {
-    char* end = nullptr;
-    const double factor = std::strtod(text.c_str() + 1, &end);
-    if (end == text.c_str() + 1 || *end != '\0') UsageError("--window-client-size: not a factor: " + text);
-    return static_cast<int>(current * factor);
-  }
-  return NumberValue("--window-client-size", text);
+  const char* option = "--window-client-size";
+  if (text.empty() || text[0] != '*') return NumberValue(option, text);
+  const std::string factor = text.substr(1);
+  const size_t slash = factor.find('/');
+  const long long numerator = NumberValue(option, factor.substr(0, slash));
+  const long long denominator = slash == std::string::npos ? 1 : NumberValue(option, factor.substr(slash + 1));
+  if (denominator == 0) UsageError(std::string(option) + ": division by zero: " + text);
+  return static_cast<int>(current * numerator / denominator);
 }
 
 void RunClientSize(const OptionValues& values) {
