@@ -190,11 +190,11 @@ void ExpectLayout(const WindowRead& read, int clientWidth, int clientHeight, con
   }
 }
 
-// Opens the window; the window's operations take the input lock, as showing it activates it.
+// Opens the window first. The window options need no keyboard focus (clicks are the buttons'
+// own messages), so these hosts run beside others.
 HostRun RunWindow(std::vector<std::string> arguments, const std::string& desktop = "") {
   arguments.insert(arguments.begin(), "--window-open");
   HostSetup setup;
-  setup.exclusiveInput = true;
   setup.desktop = desktop;
   return RunTestHost(arguments, setup);
 }
