@@ -58,8 +58,6 @@ void DestroyWindowAutoFit() {
   moduleAutoFit = nullptr;
 }
 
-const WindowAutoFit* CurrentWindowAutoFit() { return moduleAutoFit; }
-
 bool AutoFitAttach(HWND window, AutoFitSizeCallback sizeCallback, bool limitsOn, std::optional<int32_t> minWidth,
                    std::optional<int32_t> minHeight, std::optional<int32_t> maxWidth,
                    std::optional<int32_t> maxHeight) {

@@ -43,8 +43,6 @@ struct WindowAutoFit {
 // the replaced procedure back (AutoFitDetach) and releases the records.
 void CreateWindowAutoFit();
 void DestroyWindowAutoFit();
-// The module-wide object, or null outside the time between creation and destruction.
-const WindowAutoFit* CurrentWindowAutoFit();
 
 // Attaches the module-wide object to `window`, starting afresh: records the client size and every
 // window inside it, and subclasses it. Omitted limits are on; omitted sizes default to the

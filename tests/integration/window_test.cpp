@@ -3,6 +3,7 @@
 // and reopening, unloading with the window open, and screenshots of the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -579,6 +580,148 @@ TEST(OutputWindow, ScreenshotsAsCreatedAndEnlarged) {
   ExpectLooksFinished(enlarged, reads[1]);
   EXPECT_EQ(reads[1].clientWidth, 900);
   EXPECT_EQ(reads[1].clientHeight, 640);
+}
+
+// ---- Auto-fit on a window of the test host's own -----------------------------------------------
+//
+// The probe: 400 x 300, a bordered panel (20, 30, 200 x 100) holding a label (10, 5, 50 x 20) in
+// the panel's client area, and a second label (250, 40, 100 x 50).
+
+struct FitRead {
+  int width = 0, height = 0, clientWidth = 0, clientHeight = 0, screenWidth = 0, screenHeight = 0;
+  std::vector<Rect> places;  // panel, label inside it, second label
+  int limits[4] = {0, 0, 0, 0};
+};
+
+std::vector<FitRead> FitReads(const std::string& transcript) {
+  std::vector<FitRead> reads;
+  size_t start = 0;
+  while (start < transcript.size()) {
+    size_t end = transcript.find('\n', start);
+    if (end == std::string::npos) end = transcript.size();
+    const std::vector<std::string> t = Tokens(transcript.substr(start, end - start));
+    start = end + 1;
+    if (t.size() == 10 && t[0] == "fit-window") {
+      FitRead read;
+      read.width = std::stoi(t[2]);
+      read.height = std::stoi(t[3]);
+      read.clientWidth = std::stoi(t[5]);
+      read.clientHeight = std::stoi(t[6]);
+      read.screenWidth = std::stoi(t[8]);
+      read.screenHeight = std::stoi(t[9]);
+      reads.push_back(read);
+    } else if (t.size() == 7 && t[0] == "fit-child" && !reads.empty()) {
+      reads.back().places.push_back({std::stoi(t[3]), std::stoi(t[4]), std::stoi(t[5]), std::stoi(t[6])});
+    } else if (t.size() == 5 && t[0] == "fit-limits" && !reads.empty()) {
+      for (int i = 0; i < 4; ++i) reads.back().limits[i] = std::stoi(t[1 + i]);
+    }
+  }
+  return reads;
+}
+
+const Rect kProbePlaces[] = {{20, 30, 200, 100}, {10, 5, 50, 20}, {250, 40, 100, 50}};
+
+Rect ScaledProbe(const Rect& r, const FitRead& created, const FitRead& now) {
+  const float wr = static_cast<float>(now.clientWidth) / static_cast<float>(created.clientWidth);
+  const float hr = static_cast<float>(now.clientHeight) / static_cast<float>(created.clientHeight);
+  auto t = [](float v) { return static_cast<int>(std::trunc(v)); };
+  return {t(static_cast<float>(r.left) * wr), t(static_cast<float>(r.top) * hr),
+          t(static_cast<float>(r.width) * wr), t(static_cast<float>(r.height) * hr)};
+}
+
+HostRun RunProbe(int way, const std::vector<std::pair<int, int>>& sizes, bool unloadFirst = false) {
+  std::vector<std::string> arguments = {"--fit-attach", std::to_string(way), "--fit-read"};
+  if (unloadFirst) arguments.push_back("--unload");
+  for (const auto& s : sizes) {
+    arguments.insert(arguments.end(), {"--fit-size", std::to_string(s.first) + "," + std::to_string(s.second), "--fit-read"});
+  }
+  return RunTestHost(arguments);
+}
+
+const std::vector<std::pair<int, int>> kProbeSizes = {{792, 300}, {200, 150}, {2000, 2000}, {555, 444}};
+
+// Every argument omitted: limits on, from the outer size at attach up to the screen's size. The
+// label inside the panel keeps its place relative to the panel's client area.
+TEST(AutoFit, OmittedArgumentsLimitToTheAttachSizeAndTheScreen) {
+  const HostRun run = RunProbe(0, kProbeSizes);
+  ASSERT_TRUE(HasLine(run.transcript, "fit-attach 0 1")) << run.transcript << run.errors;
+  const std::vector<FitRead> reads = FitReads(run.transcript);
+  ASSERT_EQ(reads.size(), kProbeSizes.size() + 1) << run.transcript;
+  const FitRead& created = reads[0];
+  EXPECT_EQ(created.width, 400);
+  EXPECT_EQ(created.height, 300);
+  const int limits[4] = {400, 300, created.screenWidth, created.screenHeight};
+  const std::pair<int, int> clamped[] = {{792, 300}, {400, 300}, {created.screenWidth, created.screenHeight}, {555, 444}};
+  for (size_t i = 0; i < reads.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FitRead& r = reads[i];
+    EXPECT_TRUE(std::equal(std::begin(limits), std::end(limits), r.limits));
+    if (i > 0) {
+      EXPECT_EQ(r.width, clamped[i - 1].first);
+      EXPECT_EQ(r.height, clamped[i - 1].second);
+    }
+    ASSERT_EQ(r.places.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(r.places[k], ScaledProbe(kProbePlaces[k], created, r)) << k;
+  }
+  EXPECT_EQ(reads[1].places[1], (Rect{20, 5, 100, 20}));  // doubled width, inside the panel
+}
+
+// Given limits hold the window between them; limits off let it go anywhere.
+TEST(AutoFit, GivenLimitsAndLimitsOff) {
+  const struct {
+    int way;
+    int limits[4];
+    std::pair<int, int> sizes[4];
+  } cases[] = {
+      {3, {300, 200, 800, 600}, {{792, 300}, {300, 200}, {800, 600}, {555, 444}}},
+      {1, {-1, -1, -1, -1}, {{792, 300}, {200, 150}, {2000, 2000}, {555, 444}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    const HostRun run = RunProbe(c.way, kProbeSizes);
+    const std::vector<FitRead> reads = FitReads(run.transcript);
+    ASSERT_EQ(reads.size(), kProbeSizes.size() + 1) << run.transcript << run.errors;
+    for (size_t i = 0; i < reads.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(std::equal(std::begin(c.limits), std::end(c.limits), reads[i].limits));
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(reads[i].places[k], ScaledProbe(kProbePlaces[k], reads[0], reads[i])) << k;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+      if (c.way == 1 && i == 2) {
+        // Without limits only the system's own bounds apply: larger than the screen.
+        EXPECT_GT(reads[i + 1].width, reads[i + 1].screenWidth);
+        continue;
+      }
+      EXPECT_EQ(reads[i + 1].width, c.sizes[i].first) << i;
+      EXPECT_EQ(reads[i + 1].height, c.sizes[i].second) << i;
+    }
+  }
+}
+
+// A size callback that deals with the change itself: nothing is moved.
+TEST(AutoFit, CallbackThatDealsWithTheSizeLeavesEverythingInPlace) {
+  const HostRun run = RunProbe(2, kProbeSizes);
+  const std::vector<FitRead> reads = FitReads(run.transcript);
+  ASSERT_EQ(reads.size(), kProbeSizes.size() + 1) << run.transcript << run.errors;
+  for (const FitRead& r : reads) {
+    ASSERT_EQ(r.places.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(r.places[k], kProbePlaces[k]) << k;
+  }
+}
+
+// At unload the object puts the probe's own procedure back: the probe goes on without it.
+TEST(AutoFit, UnloadPutsTheReplacedProcedureBack) {
+  const HostRun run = RunProbe(0, {{792, 300}, {555, 444}}, true);
+  const std::vector<FitRead> reads = FitReads(run.transcript);
+  ASSERT_EQ(reads.size(), 3u) << run.transcript << run.errors;
+  EXPECT_NE(run.transcript.find("unload 1 module=gone"), std::string::npos) << run.transcript;
+  for (size_t i = 1; i < reads.size(); ++i) {
+    const int noLimits[4] = {-1, -1, -1, -1};
+    EXPECT_TRUE(std::equal(std::begin(noLimits), std::end(noLimits), reads[i].limits));
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(reads[i].places[k], kProbePlaces[k]) << k;
+  }
+  EXPECT_TRUE(HasLine(run.transcript, "exit 0"));
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

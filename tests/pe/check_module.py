@@ -25,9 +25,11 @@ RETURNS = {name: "ret" for name in PLUGIN_ENTRIES}
 RETURNS[b"DllEntry"] = "ret 0xc"
 RETURNS[HEX_EXPORT] = "ret 0x4"
 NEWEST_WINDOWS = (5, 1)
-# The 64-bit test module's own additions: the test host drives the output window through them.
-TEST_BUILD_EXPORTS = {b"QuilletTest_OutputWindowExists", b"QuilletTest_OpenOutputWindow", b"QuilletTest_SetOutputText",
-                      b"QuilletTest_AppendOutputText", b"QuilletTest_FullFormatSelected"}
+# The 64-bit test module's own additions: the test host drives the output window and the auto-fit
+# object through them.
+TEST_BUILD_EXPORTS = {b"QuilletTest_OutputWindowExists", b"QuilletTest_OpenOutputWindow",
+                      b"QuilletTest_SetOutputText", b"QuilletTest_AppendOutputText",
+                      b"QuilletTest_FullFormatSelected", b"QuilletTest_AutoFitAttach"}
 
 failures = []
 
