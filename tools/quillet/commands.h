@@ -9,6 +9,7 @@
   COMMAND(kAnnotateCommand)       \
   COMMAND(kWalkCommand)           \
   COMMAND(kHexCommand)            \
+  COMMAND(kCheckCommand)          \
   /* end of the list */
 
 #define QUILLET_DECLARE_COMMAND(name) extern const Command name;
