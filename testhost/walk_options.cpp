@@ -1,13 +1,11 @@
-// Options for the function-body walk: where the CPU pane's selection is, and a click on one of
-// the output window's radio buttons made while a walk runs, as a user would make it.
+// Options for the function-body walk: a click on one of the output window's radio buttons made
+// while a walk runs, as a user would make it, and the text the walk left in the window.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/platform.h"
-#include "shell/host_records.h"
 #include "testhost/cpu_pane.h"
-#include "testhost/host_state.h"
 #include "testhost/options.h"
 #include "testhost/transcript.h"
 
@@ -21,14 +19,6 @@ const char kOutputWindowTitle[] =
 const char kFullFormatCaption[] = "\xCA\xE4\xB3\xF6\xB8\xF1\xCA\xBD-\xB5\xD8\xD6\xB7+\xBB\xE3\xB1\xE0+\xD7\xA2\xCA\xCD";
 // 输出格式-地址+注释
 const char kBriefFormatCaption[] = "\xCA\xE4\xB3\xF6\xB8\xF1\xCA\xBD-\xB5\xD8\xD6\xB7+\xD7\xA2\xCA\xCD";
-
-// "cpu SEL0 SEL1": the CPU pane's selection now (after the keys counted so far).
-void RunCpuSelection(const OptionValues&) {
-  FlushKeys();
-  const Pane& cpu = Host().cpu;
-  transcript::Emit("cpu " + transcript::Address(static_cast<uint32_t>(PaneField(cpu, host::kDumpSel0Offset))) + " " +
-                   transcript::Address(static_cast<uint32_t>(PaneField(cpu, host::kDumpSel1Offset))));
-}
 
 struct ChildSearch {
   std::u16string caption;
@@ -109,7 +99,6 @@ void RunRadioAtDown(const OptionValues& values) {
 }
 
 const Option kWalkOptions[] = {
-    {"--cpu-selection", 0, false, RunCpuSelection},
     {"--radio-at-down", 2, false, RunRadioAtDown},
     {"--walk-output", 0, false, RunWalkOutput},
 };

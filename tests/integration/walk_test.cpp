@@ -100,7 +100,7 @@ int CountLines(const std::string& transcript, const std::string& line) {
 
 TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "yes", "ok", "--action", "31,3",
-                                   "--cpu-selection"});
+                                   "--show-cpu"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 31 3",
                                            kQuestion + "yes",
@@ -120,7 +120,7 @@ TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
 
 TEST(HostWalk, TheStartIsNeverStopTested) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--cpu", "401004", "--answer", "yes", "ok",
-                                   "--action", "0,3", "--cpu-selection"});
+                                   "--action", "0,3", "--show-cpu"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 3",
                                            kQuestion + "yes",
@@ -165,7 +165,7 @@ TEST(HostWalk, RetAnywhereInAnyCaseButNotInsideADoubleByteCharacter) {
 // are merged all the same, and the done box and Ctrl+A follow as after a stop.
 TEST(HostWalk, NoStopWithin6000Steps) {
   const HostRun run = RunWalkHost({"--listing", LongListing(6010, "push eax"), "--answer", "yes", "ok", "--action",
-                                   "0,3", "--cpu-selection"});
+                                   "0,3", "--show-cpu"});
   EXPECT_EQ(CountLines(run.transcript, Comment("00500000", "保存eax")), 1);
   EXPECT_EQ(CountLines(run.transcript, Comment("00501770", "保存eax")), 1);  // 6000 below the start
   EXPECT_EQ(CountLines(run.transcript, Comment("00501771", "保存eax")), 0);
@@ -185,7 +185,7 @@ TEST(HostWalk, NoStopWithin6000Steps) {
 // every step up to the limit, and even the return below it is never reached.
 TEST(HostWalk, APaneThatDoesNotMoveRunsToTheLimit) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--no-focus", "--answer", "yes", "ok", "--action",
-                                   "0,3", "--cpu-selection"});
+                                   "0,3", "--show-cpu"});
   EXPECT_EQ(CountLines(run.transcript, Comment("00401000", "保存ebp")), 6001);
   EXPECT_EQ(run.transcript.find("setcpu"), std::string::npos);
   const std::string tail = Lines({"merge 6001", "keys elsewhere=6000", kDoneHost, "keys elsewhere=1",
@@ -230,9 +230,9 @@ TEST(HostWalk, LongCommentsAreCutToWhatTheHostTakes) {
 TEST(WindowWalk, FirstOpensTheWindowThenWalksIntoIt) {
   const HostRun run = RunWalkHost({
       "--listing", FunctionListing(), "--cpu", "401001", "--answer", "no", "ok", "no", "ok", "no", "ok",
-      "--action", "0,3", "--walk-output", "--cpu-selection",
+      "--action", "0,3", "--walk-output", "--show-cpu",
       "--action", "31,3", "--walk-output",
-      "--action", "0,3", "--walk-output", "--cpu-selection",
+      "--action", "0,3", "--walk-output", "--show-cpu",
   });
   const std::string lines =
       "walk-output \"00401001  xor eax,eax  \\r\\n00401003  push esi  保存esi\\r\\n00401004  retn  " + kClosing +
@@ -298,7 +298,7 @@ TEST(DisassemblerActions, NoProgramLoaded) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--status", "0", "--answer", "yes", "no",
                                    "--action", "0,1", "--action", "0,2", "--action", "0,3", "--action", "0,4",
                                    "--action", "31,1", "--action", "31,2", "--action", "31,3", "--walk-output",
-                                   "--cpu-selection"});
+                                   "--show-cpu"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1", kNoProgram,
                                            "action 0 2", kNoProgram,
