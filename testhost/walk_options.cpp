@@ -71,11 +71,22 @@ void RunWalkOutput(const OptionValues&) {
 }
 
 // --radio-at-down N full|brief: when the pane takes its Nth Down key, a click on that radio
-// button is queued, so the walk handles it while it processes the messages of that key press.
+// button is queued, and after it the user's click back into the host's pane, so the walk handles
+// both while it processes the messages of that key press and goes on stepping the pane.
 int clickAtDown = 0;
 const char* clickCaption = nullptr;
 int downsSeen = 0;
 HHOOK messageHook = nullptr;
+HWND focusGiver = nullptr;  // a message-only window that gives the pane its focus back
+constexpr UINT kGiveFocusBack = WM_APP + 7;
+
+LRESULT CALLBACK FocusGiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kGiveFocusBack) {
+    RestoreFocus();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 LRESULT CALLBACK WatchDownKeys(int code, WPARAM wParam, LPARAM lParam) {
   const MSG* msg = reinterpret_cast<const MSG*>(lParam);
@@ -84,7 +95,10 @@ LRESULT CALLBACK WatchDownKeys(int code, WPARAM wParam, LPARAM lParam) {
     HWND radio = FindRadioButton(clickCaption);
     transcript::Emit(std::string("radio-click ") + (radio ? "queued" : "no-window") + " at down " +
                      std::to_string(downsSeen));
-    if (radio != nullptr) PostMessageW(radio, BM_CLICK, 0, 0);
+    if (radio != nullptr) {
+      PostMessageW(radio, BM_CLICK, 0, 0);
+      PostMessageW(focusGiver, kGiveFocusBack, 0, 0);
+    }
   }
   return CallNextHookEx(messageHook, code, wParam, lParam);
 }
@@ -95,7 +109,15 @@ void RunRadioAtDown(const OptionValues& values) {
   else if (values[1] == "brief") clickCaption = kBriefFormatCaption;
   else UsageError("--radio-at-down: expected N full|brief");
   downsSeen = 0;
-  if (messageHook == nullptr) messageHook = SetWindowsHookExW(WH_GETMESSAGE, WatchDownKeys, nullptr, GetCurrentThreadId());
+  if (messageHook != nullptr) return;
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = FocusGiverProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"QuilletTestHostFocusGiver";
+  RegisterClassW(&windowClass);
+  focusGiver = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  messageHook = SetWindowsHookExW(WH_GETMESSAGE, WatchDownKeys, nullptr, GetCurrentThreadId());
 }
 
 const Option kWalkOptions[] = {

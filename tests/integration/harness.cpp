@@ -37,13 +37,14 @@ std::string Wine64() {
   return "wine64";
 }
 
-// Holds an exclusive lock on a file of the build folder while it lives.
+// Holds a lock on a file of the build folder while it lives: exclusive for a host that presses
+// keys, shared for every other one, so that no host's pane catches another test's keys.
 class InputLock {
  public:
-  explicit InputLock(bool wanted) {
-    if (!wanted) return;
-    fd_ = open((BuildFolder() + "/integration/input.lock").c_str(), O_CREAT | O_RDWR, 0644);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  explicit InputLock(bool exclusive) {
+    // Not inherited: Wine's background services would hold the lock for as long as they live.
+    fd_ = open((BuildFolder() + "/integration/input.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (fd_ >= 0) flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
   }
   ~InputLock() {
     if (fd_ >= 0) close(fd_);
