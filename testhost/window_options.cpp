@@ -336,7 +336,9 @@ void RunClose(const OptionValues&) {
   Settle();
 }
 
-// The window as the screen shows it, frame included.
+// The window as it is drawn, frame included. Read from the window's own device context rather
+// than the screen's: under Wine that holds the window's pixels even where another program's
+// window lies on top of it.
 void RunScreenshot(const OptionValues& values) {
   HWND window = RequireOutputWindow("--window-screenshot");
   Settle();
@@ -344,11 +346,11 @@ void RunScreenshot(const OptionValues& values) {
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC source = GetWindowDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
   HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
   SelectObject(memory, previous);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -361,7 +363,7 @@ void RunScreenshot(const OptionValues& values) {
   GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info, DIB_RGB_COLORS);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, source);
   std::vector<uint8_t> rgb;
   rgb.reserve(bgrx.size() / 4 * 3);
   for (size_t i = 0; i < bgrx.size(); i += 4) rgb.insert(rgb.end(), {bgrx[i + 2], bgrx[i + 1], bgrx[i]});
