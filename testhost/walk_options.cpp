@@ -1,11 +1,13 @@
 // Options for the function-body walk: a click on one of the output window's radio buttons made
-// while a walk runs, as a user would make it, and the text the walk left in the window.
+// while a walk runs, as a user would make it, the text the walk left in the window, and the
+// listing with the comments the host shows.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/platform.h"
 #include "testhost/cpu_pane.h"
+#include "testhost/host_state.h"
 #include "testhost/options.h"
 #include "testhost/transcript.h"
 
@@ -19,6 +21,19 @@ const char kOutputWindowTitle[] =
 const char kFullFormatCaption[] = "\xCA\xE4\xB3\xF6\xB8\xF1\xCA\xBD-\xB5\xD8\xD6\xB7+\xBB\xE3\xB1\xE0+\xD7\xA2\xCA\xCD";
 // 输出格式-地址+注释
 const char kBriefFormatCaption[] = "\xCA\xE4\xB3\xF6\xB8\xF1\xCA\xBD-\xB5\xD8\xD6\xB7+\xD7\xA2\xCA\xCD";
+
+// "listing ADDRESS "DUMP" "TEXT" "COMMENT"" for every line of the listing, with the comment the
+// host shows there: merged comments only, pending ones are not visible yet.
+void RunShowListing(const OptionValues&) {
+  FlushKeys();
+  const HostState& host = Host();
+  for (const ListingLine& line : host.listing) {
+    const auto comment = host.comments.find(line.address);
+    transcript::Emit("listing " + transcript::Address(line.address) + " " + transcript::QuoteCp936(line.dump) + " " +
+                     transcript::QuoteCp936(line.text) + " " +
+                     transcript::QuoteCp936(comment == host.comments.end() ? std::string() : comment->second));
+  }
+}
 
 struct ChildSearch {
   std::u16string caption;
@@ -123,6 +138,7 @@ void RunRadioAtDown(const OptionValues& values) {
 const Option kWalkOptions[] = {
     {"--radio-at-down", 2, false, RunRadioAtDown},
     {"--walk-output", 0, false, RunWalkOutput},
+    {"--show-listing", 0, false, RunShowListing},
 };
 
 const bool registered = RegisterOptions(kWalkOptions);
