@@ -100,7 +100,7 @@ int CountLines(const std::string& transcript, const std::string& line) {
 
 TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "yes", "ok", "--action", "31,3",
-                                   "--show-cpu"});
+                                   "--show-cpu", "--show-listing"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 31 3",
                                            kQuestion + "yes",
@@ -114,8 +114,32 @@ TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
                                            kDoneHost,
                                            "key ctrl+a",  // reaches the pane only once the box is gone
                                            "cpu 00401000 00401001",
+                                           // What the host shows: the merged comments.
+                                           "listing 00401000 \"55\" \"push ebp\" \"保存ebp\"",
+                                           "listing 00401001 \"33C0\" \"xor eax,eax\" \"\"",
+                                           "listing 00401003 \"56\" \"PUSH ESI\" \"保存esi\"",
+                                           "listing 00401004 \"C3\" \"retn\" \"" + kClosing + "\"",
+                                           "listing 00401005 \"57\" \"push edi\" \"\"",
+                                           "listing 00401006 \"C2 0800\" \"retn 0x8\" \"\"",
                                            "exit 0",
                                        }));
+}
+
+// The host keeps what _Quickinsertname gives out of sight until _Mergequicknames: a host that
+// did not export it would show none of the walk's comments.
+TEST(HostWalk, CommentsStayPendingUntilMerged) {
+  const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--withhold", "_Mergequicknames", "--answer",
+                                   "yes", "ok", "--action", "0,3", "--show-listing"});
+  EXPECT_NE(run.transcript.find(Lines({Comment("00401004", kClosing), "setcpu 00401000", "keys down=3", kDoneHost})),
+            std::string::npos)
+      << run.transcript;
+  EXPECT_EQ(run.transcript.find("merge"), std::string::npos);
+  EXPECT_NE(run.transcript.find(Lines({"listing 00401000 \"55\" \"push ebp\" \"\"",
+                                       "listing 00401001 \"33C0\" \"xor eax,eax\" \"\"",
+                                       "listing 00401003 \"56\" \"PUSH ESI\" \"\"",
+                                       "listing 00401004 \"C3\" \"retn\" \"\""})),
+            std::string::npos)
+      << run.transcript;
 }
 
 TEST(HostWalk, TheStartIsNeverStopTested) {
