@@ -37,12 +37,12 @@ std::string Wine64() {
   return "wine64";
 }
 
-// Holds a lock on a file of the build folder while it lives: exclusive for a host that presses
-// keys, shared for every other one, so that no host's pane catches another test's keys.
+// The keyboard and the focus belong to whichever Wine program is in front, so a test host that
+// takes keys must run alone: it holds this lock exclusively, every other one holds it shared.
 class InputLock {
  public:
   explicit InputLock(bool exclusive) {
-    // Not inherited: Wine's background services would hold the lock for as long as they live.
+    // Not inherited: Wine's own programs that outlive the test host would keep the lock.
     fd_ = open((BuildFolder() + "/integration/input.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (fd_ >= 0) flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
   }
@@ -103,7 +103,7 @@ HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& 
   InputLock lock(setup.exclusiveInput);
   int out[2];
   int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();
   if (child == 0) {
     setenv("WINEPREFIX", Environment("WINEPREFIX", build + "/wine-prefix").c_str(), 1);
@@ -113,10 +113,6 @@ HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& 
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    close(out[1]);
-    close(err[1]);
     execv(pointers[0], pointers.data());
     _exit(127);
   }

@@ -12,7 +12,7 @@
 struct HostSetup {
   // The folder that holds testhost.exe, Quillet.dll and ASM; empty: the 64-bit build.
   std::string folder;
-  // Holds the input lock while the host runs: keys and focus are shared by every Wine program.
+  // Runs while no other test host runs: keys and focus are shared by every Wine program.
   bool exclusiveInput = false;
 };
 
