@@ -125,6 +125,38 @@ TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
                                        }));
 }
 
+// Every instruction is read and disassembled afresh at the pane's sel0: zero-filled buffers, the
+// run-trace mode, the CPU window's thread; only the first instruction of a wider selection, and
+// nothing at all for an empty one.
+TEST(HostWalk, AsksTheHostInstructionByInstruction) {
+  const std::string read = "call _Plugingetvalue 53 -> pane";
+  const std::string thread = "call _Getcputhreadid -> 1968";
+  auto disassembled = [](const std::string& address) {
+    return Lines({"call _Readcommand " + address + " zeroed -> 1",
+                  "call _Disasm " + address + " 1 mode=6 thread=1968 zeroed"});
+  };
+  const HostRun run = RunWalkHost({
+      "--listing", WriteListing({"00401000\t55\tpush ebp", "00401001\t56\tpush esi", "00401002\tC3\tretn"}),
+      "--trace-calls", "--answer", "yes", "ok", "yes", "ok",
+      "--cpu", "401000,401002", "--action", "0,3",  // a selection of two instructions
+      "--cpu", "401001,401001", "--action", "0,3",  // an empty selection
+  });
+  const std::string setcpu = "call _Setcpu 0 00000000 00000000 0";
+  EXPECT_EQ(run.transcript,
+            kStarted + Lines({"action 0 3", "call _Getstatus -> 3", kQuestion + "yes", read, read, thread}) +
+                disassembled("00401000") + Lines({Comment("00401000", "保存ebp"), read, read, thread}) +
+                disassembled("00401001") + Lines({Comment("00401001", "保存esi"), read, read, thread}) +
+                disassembled("00401002") +
+                Lines({Comment("00401002", kClosing), setcpu, "setcpu 00401000", "merge 3", "keys down=2", kDoneHost,
+                       "key ctrl+a",
+                       "action 0 3", "call _Getstatus -> 3", kQuestion + "yes",
+                       read, read, thread,  // sel0 = sel1: no code is read
+                       Comment("00401001", ""), read, read, thread}) +
+                disassembled("00401002") +
+                Lines({Comment("00401002", kClosing), setcpu, "setcpu 00401001", "merge 2", "keys down=1", kDoneHost,
+                       "key ctrl+a", "exit 0"}));
+}
+
 // The host keeps what _Quickinsertname gives out of sight until _Mergequicknames: a host that
 // did not export it would show none of the walk's comments.
 TEST(HostWalk, CommentsStayPendingUntilMerged) {
