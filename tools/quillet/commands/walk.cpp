@@ -18,24 +18,10 @@ struct CollectedLines : LineTarget {
   Text text;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // 1 to 8 hex digits, with or without "0x".
-bool ParseStartAddress(std::string text, uint32_t& address) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
-  if (text.empty() || text.size() > 8) return false;
-  address = 0;
-  for (char c : text) {
-    const int digit = HexDigit(c);
-    if (digit < 0) return false;
-    address = address * 16 + static_cast<uint32_t>(digit);
-  }
-  return true;
+bool ParseStartAddress(const std::string& text, uint32_t& address) {
+  const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  return ParseListingAddress(prefixed ? text.substr(2) : text, address);
 }
 
 // Whether --start appears among the options (so that an empty value is not taken for none).
