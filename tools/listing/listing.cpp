@@ -11,7 +11,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ParseAddress(const std::string& field, uint32_t& address) {
+}  // namespace
+
+bool ParseListingAddress(const std::string& field, uint32_t& address) {
   if (field.empty() || field.size() > 8) return false;
   address = 0;
   for (char c : field) {
@@ -21,6 +23,8 @@ bool ParseAddress(const std::string& field, uint32_t& address) {
   }
   return true;
 }
+
+namespace {
 
 // DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes.
 bool ParseDump(const std::string& field, std::vector<uint8_t>& bytes, std::string& problem) {
@@ -136,7 +140,7 @@ bool ParseListing(const std::string& content, ListingEncoding encoding, std::vec
 
     ListingLine entry;
     entry.lineNumber = lineNumber;
-    if (!ParseAddress(line.substr(0, tab1), entry.address)) {
+    if (!ParseListingAddress(line.substr(0, tab1), entry.address)) {
       return fail("the address is not 1 to 8 hex digits");
     }
     entry.dump = line.substr(tab1 + 1, tab2 - tab1 - 1);

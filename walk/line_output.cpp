@@ -1,0 +1,27 @@
+#include "walk/line_output.h"
+
+namespace {
+
+const char* const kSeparator = "  ";
+const char* const kLineEnd = "\r\n";
+
+}  // namespace
+
+Text FormatLineAddress(uint32_t address) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  Text text(8, '0');
+  for (int i = 7; i >= 0; --i, address >>= 4) text[static_cast<size_t>(i)] = kDigits[address & 0xF];
+  return text;
+}
+
+Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat) {
+  Text line = FormatLineAddress(address) + kSeparator;
+  if (fullFormat) line += instruction + kSeparator;
+  return line + comment + kLineEnd;
+}
+
+void LineOutput::Write(WalkRow row, uint32_t address, const Text& instruction, const Text& comment) {
+  if (row == WalkRow::kStep && comment.empty()) return;
+  const bool full = target_.FullFormatSelected();
+  target_.AppendLine(FormatWalkLine(address, instruction, comment, full));
+}
