@@ -1,14 +1,22 @@
-// The module under input nobody planned for: pane descriptors that cannot be read, texts of any
-// bytes given to the export, feature libraries that are huge or locked by another program.
+// The module under input nobody planned for: pane descriptors that cannot be read, selections of
+// the whole address space, instruction texts and comments far longer than the host's own, the
+// user closing the output window or choosing the walk again while a walk runs, texts of any bytes
+// given to the export, feature libraries that are huge, locked or unreadable.
 // Nothing may crash, hang, or lose what the user had.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "tests/unit/gbk.h"
 
 namespace {
 
@@ -18,6 +26,63 @@ const std::string kDisasmMenu =
 const std::string kDumpMenu =
     "\"2 &E Skrivla-个人版{1 &A 取出HEX明码文本|2 &B 取出HEX十六进制文本|3 &C 取出HEX窗口选中的地址}\"";
 const std::string kUnloaded = "unload 1 module=gone windows=0 heap=+0";
+const std::string kQuestion =
+    "msgbox \"温馨提示您\" \"是否把注释输出在OD窗口中-点是：输出在OD窗口内,点否：额外载入一个外部窗口,"
+    "把内容输出在窗口中，并且这个窗口不能被关闭,可以最小化\" yesno information owner=none modal=task -> ";
+const std::string kDoneHost = "msgbox \"信息：\" \"检索到retn指令,自动终止\" ok none owner=none modal=task -> ok";
+const std::string kDoneWindow =
+    "msgbox \"信息：\" \"检索到retn指令,自动终止，请看外部窗口\" ok none owner=none modal=task -> ok";
+const std::string kWindowMissing =
+    "msgbox \"信息：\" \"找不到外部输出窗口,正在重新载入,载入窗口成功之后请重新开启这个功能,把鼠标光标放在OD中,"
+    "外部窗口可以被遮挡或者放在边缘，就是不能放在OD的上面\" ok none owner=none modal=task -> ok";
+const std::string kClosing = "rent 程序结束如果函数带有返回值 请看寄存器eax的值";
+
+std::string Comment(const std::string& address, const std::string& text) {
+  return "comment " + address + " \"" + text + "\"";
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+const char* const kLibraryNames[] = {u8"push指令.txt", u8"mov指令.txt", u8"sub指令.txt",
+                                     u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
+
+// A host folder whose push and mov libraries are small ones of our own (UTF-8 here, code page 936
+// on disk), so that the comments do not follow edits of the shipped libraries; the others empty.
+std::string OwnLibraryFolder() {
+  const std::string folder = TestFolder() + "/host";
+  MakeHostFolder(folder, {});
+  const std::string push = Gbk(u8"push exx注释：保存xxx\r\npush 带程序名称注释：名称xxxxxxxxxxxxxx\r\n");
+  const std::string mov = Gbk(u8"mov exx,exx注释：复制寄存器\r\n");
+  for (const char* name : kLibraryNames) {
+    const std::string file = name;
+    std::ofstream(folder + "/ASM/" + file, std::ios::binary)
+        << (file == u8"push指令.txt" ? push : file == u8"mov指令.txt" ? mov : "");
+  }
+  return folder;
+}
+
+// Walks press keys, and keys go to whichever window of any Wine program has the focus.
+HostRun RunWalk(const std::string& folder, const std::vector<std::string>& arguments) {
+  HostSetup setup;
+  setup.folder = folder;
+  setup.exclusiveInput = true;
+  return RunTestHost(arguments, setup);
+}
+
+std::string PushListing() {
+  return WriteListing({
+      "00401000\t55\tpush ebp",
+      "00401001\t56\tpush esi",
+      "00401002\t57\tpush edi",
+      "00401003\t53\tpush ebx",
+      "00401004\t8BEC\tmov ebp,esp",
+      "00401006\tC3\tretn",
+  });
+}
 
 std::string ThreeLines() {
   return WriteListing({
@@ -92,6 +157,190 @@ TEST(Hostile, DumpTextWithoutAZeroByte) {
   const std::string listing = WriteListing({"00401000\t" + dump + "\tdb 9A" , "00401080\tC3\tretn"});
   const HostRun run = RunTestHost({"--listing", listing, "--long-texts", "--dump", "401000,401081", "--action", "32,2"});
   EXPECT_EQ(run.transcript, kStarted + Lines({"action 32 2", Box(dump + "C3"), "exit 0"})) << run.errors;
+}
+
+// An instruction text of thousands of bytes, given by a host that fills the whole record and
+// leaves no zero byte: the walk takes what lies in the record and no more. Its symbol makes a
+// comment far longer than the 255 bytes the host takes: the host gets it cut at a character
+// boundary, the output window the whole line.
+TEST(Hostile, InstructionTextsAndCommentsLongerThanTheHostTakes) {
+  const std::string name = Repeat("名", 2500);
+  const std::string listing = WriteTestFile(
+      "long.lst", Gbk("00401000\t68 00104000\tpush prog." + name + "\n00401005\t8BEC\tmov ebp,esp\n00401007\tC3\tretn\n"));
+  // The record holds 4096 - 260 bytes of the text: "push prog." and 1913 characters.
+  const std::string kept = Repeat("名", 1913);
+  const std::string folder = OwnLibraryFolder();
+
+  const HostRun host = RunWalk(folder, {"--listing", listing, "--long-texts", "--answer", "yes", "ok",
+                                        "--action", "0,3"});
+  EXPECT_EQ(host.transcript, kStarted + Lines({
+                                            "action 0 3", kQuestion + "yes",
+                                            Comment("00401000", "名称" + Repeat("名", 125)),  // 254 bytes
+                                            Comment("00401005", "复制寄存器"),
+                                            Comment("00401007", kClosing),
+                                            "setcpu 00401000", "merge 3", "keys down=2", kDoneHost, "key ctrl+a",
+                                            "exit 0",
+                                        }))
+      << host.errors;
+
+  const HostRun window = RunWalk(folder, {"--listing", listing, "--long-texts", "--answer", "no", "ok", "no", "ok",
+                                          "--action", "0,3", "--action", "0,3", "--walk-output"});
+  EXPECT_EQ(window.transcript,
+            kStarted + Lines({
+                           "action 0 3", kQuestion + "no", kWindowMissing,
+                           "action 0 3", kQuestion + "no", "setcpu 00401000", "keys down=2", kDoneWindow,
+                           "walk-output \"00401000  push prog." + kept + "  名称" + kept +
+                               "\\r\\n00401005  mov ebp,esp  复制寄存器\\r\\n00401007  retn  " + kClosing + "\\r\\n\"",
+                           "exit 0",
+                       }))
+      << window.errors;
+}
+
+// The user closes the output window while a walk writes into it: the walk goes on to its end,
+// its later lines are dropped, and the next choice of the action brings the window back.
+TEST(Hostile, OutputWindowClosedInTheMiddleOfAWalk) {
+  const HostRun run = RunWalk(OwnLibraryFolder(), {
+      "--listing", PushListing(), "--answer", "no", "ok", "no", "ok", "no", "ok",
+      "--action", "0,3",
+      "--on-down-key", "2,close-window", "--action", "0,3", "--walk-output", "--show-cpu",
+      "--action", "0,3", "--walk-output",
+  });
+  EXPECT_EQ(run.transcript, kStarted + Lines({
+                                           "action 0 3", kQuestion + "no", kWindowMissing,
+                                           "action 0 3", kQuestion + "no",
+                                           "down-key 2 close-window",
+                                           "setcpu 00401000", "keys down=5", kDoneWindow,
+                                           "walk-output none",
+                                           "cpu 00401000 00401001",
+                                           "action 0 3", kQuestion + "no", kWindowMissing,
+                                           "walk-output \"\"",
+                                           "exit 0",
+                                       }))
+      << run.errors;
+}
+
+// The user chooses the walk again while one runs (the host handles the menu among the messages the
+// walk lets through): the second walk runs whole from where the pane stands, then the first goes
+// on from where the second left the pane. Every comment is written, nothing is lost.
+TEST(Hostile, WalkChosenAgainWhileAWalkRuns) {
+  const std::vector<std::string> innerComments = {
+      Comment("00401002", "保存edi"), Comment("00401003", "保存ebx"), Comment("00401004", "复制寄存器"),
+      Comment("00401006", kClosing)};
+  const HostRun host = RunWalk(OwnLibraryFolder(), {"--listing", PushListing(), "--answer", "yes", "yes", "ok", "ok",
+                                                    "--on-down-key", "2,action", "--action", "0,3", "--show-cpu"});
+  std::string expected = kStarted + Lines({"action 0 3", kQuestion + "yes", Comment("00401000", "保存ebp"),
+                                           Comment("00401001", "保存esi"), "down-key 2 action", "keys down=2",
+                                           kQuestion + "yes"});
+  for (const std::string& line : innerComments) expected += line + "\n";
+  expected += Lines({"setcpu 00401002", "merge 6", "keys down=3", kDoneHost, "action returned", "key ctrl+a"});
+  for (const std::string& line : innerComments) expected += line + "\n";
+  expected += Lines({"setcpu 00401000", "merge 4", "keys down=3", kDoneHost, "key ctrl+a", "cpu 00401000 00401001",
+                     "exit 0"});
+  EXPECT_EQ(host.transcript, expected) << host.errors;
+
+  // Into the window: the second walk empties the box as it starts; the first one's later lines follow.
+  const std::string innerLines =
+      "00401002  push edi  保存edi\\r\\n00401003  push ebx  保存ebx\\r\\n00401004  mov ebp,esp  复制寄存器\\r\\n"
+      "00401006  retn  " + kClosing + "\\r\\n";
+  const HostRun window = RunWalk(OwnLibraryFolder(), {"--listing", PushListing(), "--answer", "no", "ok", "no", "no",
+                                                      "ok", "ok", "--action", "0,3", "--on-down-key", "2,action",
+                                                      "--action", "0,3", "--walk-output"});
+  EXPECT_EQ(window.transcript,
+            kStarted + Lines({"action 0 3", kQuestion + "no", kWindowMissing, "action 0 3", kQuestion + "no",
+                              "down-key 2 action", "keys down=2", kQuestion + "no", "setcpu 00401002", "keys down=3",
+                              kDoneWindow, "action returned", "setcpu 00401000", "keys down=3", kDoneWindow,
+                              "walk-output \"" + innerLines + innerLines + "\"", "exit 0"}))
+      << window.errors;
+}
+
+// Another program calls the export while a walk lets messages through: both do their work.
+TEST(Hostile, ExportCalledWhileAWalkRuns) {
+  const HostRun run = RunWalk(OwnLibraryFolder(), {"--listing", PushListing(), "--answer", "yes", "ok",
+                                                   "--on-down-key", "1,export,4D5A", "--action", "0,3",
+                                                   "--export", "9000"});
+  EXPECT_EQ(run.transcript, kStarted + Lines({
+                                           "action 0 3", kQuestion + "yes", Comment("00401000", "保存ebp"),
+                                           "down-key 1 export", "export block",
+                                           Comment("00401001", "保存esi"), Comment("00401002", "保存edi"),
+                                           Comment("00401003", "保存ebx"), Comment("00401004", "复制寄存器"),
+                                           Comment("00401006", kClosing), "setcpu 00401000", "merge 6",
+                                           "keys down=5", kDoneHost, "key ctrl+a", "export 1 2 9000", "exit 0",
+                                       }))
+      << run.errors;
+}
+
+std::string MixedListing() {
+  return WriteListing({
+      "00401000\t55\tpush ebp",
+      "00401001\t8BEC\tmov ebp,esp",
+      "00401003\t8B45 08\tmov eax,dword ptr ss:[ebp+0x8]",
+      "00401006\t8945 FC\tmov dword ptr ss:[ebp-0x4],eax",
+      "00401009\tB8 01000000\tmov eax,0x1",
+      "0040100E\t83EC 14\tsub esp,0x14",
+      "00401011\t3BC1\tcmp eax,ecx",
+      "00401013\t74 02\tje short prog.00401017",
+      "00401015\tC3\tretn",
+  });
+}
+
+// A folder with the shipped libraries, and what a walk over the mixed listing writes with them.
+std::string ShippedLibraryFolder(const std::string& name) {
+  const std::string folder = TestFolder() + "/" + name;
+  MakeHostFolder(folder, {std::begin(kLibraryNames), std::end(kLibraryNames)});
+  return folder;
+}
+
+std::string WalkTranscript(const std::string& folder, const std::string& listing) {
+  const HostRun run = RunWalk(folder, {"--listing", listing, "--answer", "yes", "ok", "--action", "0,3"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return run.transcript;
+}
+
+// A mov library of over 50 MB, a user's block of lines that hold no key of any annotator before and
+// after the shipped lines: it loads without a word and every comment comes out as before.
+TEST(Hostile, FiftyMegabyteLibrary) {
+  const std::string listing = MixedListing();
+  const std::string expected = WalkTranscript(ShippedLibraryFolder("shipped"), listing);
+  ASSERT_NE(expected.find("merge 9"), std::string::npos) << expected;
+
+  const std::string folder = ShippedLibraryFolder("huge");
+  const std::string path = folder + "/ASM/" + u8"mov指令.txt";
+  std::ifstream in(path, std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string filler = Repeat(Gbk(u8"用户加的一行0123456789注释：没有用处\r\n"), 1 << 16);  // 2.4 MB
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 11; ++i) out << filler;
+    out << shipped;
+    for (int i = 0; i < 11; ++i) out << filler;
+  }
+  ASSERT_GE(std::filesystem::file_size(path), 50u << 20);
+  EXPECT_EQ(WalkTranscript(folder, listing), expected);
+}
+
+// A library that another program holds open without sharing, or whose reading fails, loads as an
+// empty one: no message, and only its family goes without comments.
+TEST(Hostile, LockedOrUnreadableLibraryLoadsEmpty) {
+  const std::string listing = PushListing();
+  const std::string folder = OwnLibraryFolder();
+  const std::vector<std::string> emptyPush = {
+      Comment("00401000", ""), Comment("00401001", ""), Comment("00401002", ""), Comment("00401003", ""),
+      Comment("00401004", "复制寄存器"), Comment("00401006", kClosing)};
+  std::string walk = Lines({"action 0 3", kQuestion + "yes"});
+  for (const std::string& line : emptyPush) walk += line + "\n";
+  walk += Lines({"setcpu 00401000", "merge 6", "keys down=5", kDoneHost, "key ctrl+a", "exit 0"});
+
+  const HostRun locked = RunWalk(folder, {"--lock-library", u8"push指令.txt", "--listing", listing, "--answer", "yes",
+                                          "ok", "--action", "0,3"});
+  EXPECT_EQ(locked.transcript, "locked \"push指令.txt\"\n" + kStarted + walk) << locked.errors;
+
+  // Reading /proc/self/mem from its start fails with an I/O error: a file that exists but cannot
+  // be read.
+  const std::string push = folder + "/ASM/" + u8"push指令.txt";
+  std::remove(push.c_str());
+  ASSERT_EQ(symlink("/proc/self/mem", push.c_str()), 0);
+  const HostRun unreadable = RunWalk(folder, {"--listing", listing, "--answer", "yes", "ok", "--action", "0,3"});
+  EXPECT_EQ(unreadable.transcript, kStarted + walk) << unreadable.errors;
 }
 
 // The documented rule for any character: a hex digit counts its value, anything else -2, and
