@@ -1,5 +1,5 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
-// itself, and `quillet annotate` reading the content from standard input.
+// itself, and `quillet annotate` and `quillet walk` reading the content from standard input.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -22,19 +22,48 @@ std::string RawText(const std::string& content, int lineNumber) {
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
-// `quillet annotate` on the content as standard input: it succeeds exactly when the reader does,
-// and a failure prints nothing but the message that names the line.
-void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed) {
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding) {
   std::istringstream in(content);
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status =
-      RunQuillet({"annotate", "--encoding", encoding == ListingEncoding::Gbk ? "gbk" : "utf8"}, console);
-  if (parsed) {
-    FUZZ_CHECK(status == kExitSuccess && err.str().empty());
-  } else {
-    FUZZ_CHECK(status == kExitFailure && out.str().empty());
-    FUZZ_CHECK(err.str().rfind("quillet: standard input: line ", 0) == 0);
+  const int status = RunQuillet({command, "--encoding", encoding == ListingEncoding::Gbk ? "gbk" : "utf8"}, console);
+  return {status, out.str(), err.str()};
+}
+
+size_t CountLineEnds(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++count;
+  return count;
+}
+
+// `quillet annotate` and `quillet walk` on the content as standard input: they succeed exactly when
+// the reader does (the walk also needs an instruction), and a failure prints nothing but its
+// message. annotate prints a line for every instruction, the walk at most one for each.
+void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed, size_t instructions) {
+  const ToolRun annotate = RunTool("annotate", content, encoding);
+  const ToolRun walk = RunTool("walk", content, encoding);
+  if (!parsed) {
+    for (const ToolRun& run : {annotate, walk}) {
+      FUZZ_CHECK(run.status == kExitFailure && run.out.empty());
+      FUZZ_CHECK(run.err.rfind("quillet: standard input: line ", 0) == 0);
+    }
+    return;
+  }
+  FUZZ_CHECK(annotate.status == kExitSuccess && annotate.err.empty());
+  if (instructions == 0) {
+    FUZZ_CHECK(walk.status == kExitFailure && walk.out.empty() && !walk.err.empty());
+    return;
+  }
+  FUZZ_CHECK(walk.status == kExitSuccess && walk.err.empty());
+  if (encoding == ListingEncoding::Gbk) {
+    FUZZ_CHECK(CountLineEnds(annotate.out) == instructions);
+    const size_t walked = CountLineEnds(walk.out);
+    FUZZ_CHECK(walked >= 1 && walked <= instructions);
   }
 }
 
@@ -42,7 +71,7 @@ void Check(const std::string& content, ListingEncoding encoding) {
   std::vector<ListingLine> lines;
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
-  CheckTool(content, encoding, parsed);
+  CheckTool(content, encoding, parsed, lines.size());
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
