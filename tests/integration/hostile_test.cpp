@@ -147,6 +147,18 @@ TEST(Hostile, SelectionsOfTheWholeAddressSpace) {
                                            "exit 0",
                                        }))
       << run.errors;
+
+  // A walk from the CPU pane's whole-address-space selection starts at its first instruction.
+  const HostRun walk = RunWalk(OwnLibraryFolder(), {"--listing", listing, "--cpu", "80000000,7FFFFFFF", "--answer",
+                                                    "yes", "ok", "--action", "31,3"});
+  EXPECT_EQ(walk.transcript, kStarted + Lines({
+                                            "action 31 3", kQuestion + "yes",
+                                            Comment("80000000", ""), Comment("80000001", ""),
+                                            Comment("80000002", ""), Comment("80000004", kClosing),
+                                            "setcpu 80000000", "merge 4", "keys down=3", kDoneHost, "key ctrl+a",
+                                            "exit 0",
+                                        }))
+      << walk.errors;
 }
 
 // A host whose dump text fills its whole field without a zero byte: the reader stops at the
