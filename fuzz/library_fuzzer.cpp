@@ -49,7 +49,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 std::string ReadFile(const std::string& path) {
   std::string bytes;
-  FUZZ_CHECK(platform::ReadWholeFile(platform::Cp936ToUtf16(path), bytes) || bytes.empty());
+  FUZZ_CHECK(platform::ReadWholeFile(platform::Cp936ToUtf16(path), bytes));
   return bytes;
 }
 
