@@ -66,8 +66,11 @@ int LoadFeatureLibrariesFrom(const Text& folder, FeatureLibraries& libraries) {
   return -1;
 }
 
-void LoadFeatureLibraries(FeatureLibraries& libraries) {
-  const Text folder = platform::Utf16ToCp936(platform::ExecutableFolder()) + kLibraryFolderName;
+Text LibraryFolderBesideExecutable() {
+  return platform::Utf16ToCp936(platform::ExecutableFolder()) + kLibraryFolderName;
+}
+
+void LoadFeatureLibraries(FeatureLibraries& libraries, const Text& folder) {
   int missing = LoadFeatureLibrariesFrom(folder, libraries);
   if (missing >= 0) platform::FatalStop(kLibraryFiles[missing].missingMessage, kMissingLibraryTitle);
 }

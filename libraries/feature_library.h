@@ -52,6 +52,9 @@ FeatureLibrary LibraryFromBytes(const std::string& bytes);
 // nor read, or -1 when all six were loaded. A file that cannot be read loads empty.
 int LoadFeatureLibrariesFrom(const Text& folder, FeatureLibraries& libraries);
 
-// The module's loader: the ASM folder beside the executable; a missing library shows its
+// The ASM folder beside the running executable (code page 936), where the host keeps its libraries.
+Text LibraryFolderBesideExecutable();
+
+// The module's loader: loads the six libraries from `folder`; a missing library shows its
 // message titled "Quillet" and ends the process with exit code 0.
-void LoadFeatureLibraries(FeatureLibraries& libraries);
+void LoadFeatureLibraries(FeatureLibraries& libraries, const Text& folder = LibraryFolderBesideExecutable());

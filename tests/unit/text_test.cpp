@@ -123,6 +123,10 @@ TEST(TextAfterLast, MarkersAndSkipTail) {
   EXPECT_EQ(TextAfterLast("a0XB", "0x", 0, false), "");
   EXPECT_EQ(TextAfterLast("", "0x", 0, false), "");
   EXPECT_EQ(TextAfterLast("x", "x", 1, false), "");
+  // Double-byte texts: the marker of a library line, and a "0x" whose 0 is a trail byte.
+  EXPECT_EQ(TextAfterLast(Gbk("push exx注释：一注释：二"), Gbk("注释："), 0, false), Gbk("二"));
+  EXPECT_EQ(TextAfterLast("\xB0" "0x1", "0x", 0, false), "");
+  EXPECT_EQ(TextAfterLast("0x2\xB0" "0x1", "0x", 0, false), "2\xB0" "0x1");
 }
 
 TEST(TextBetween, MarkersAndQuotes) {
@@ -133,6 +137,9 @@ TEST(TextBetween, MarkersAndQuotes) {
   EXPECT_EQ(TextBetween("no markers", "[", "]", 1, true), "");
   EXPECT_EQ(TextBetween("say \"hi\" now", Gbk("#引号"), Gbk("#引号"), 1, false), "hi");
   EXPECT_EQ(TextBetween("A[b]C[d]", "[", "]", 4, false), "d");
+  // A "]" that is the trail byte of a double-byte character does not close.
+  EXPECT_EQ(TextBetween("[\xB0]]", "[", "]", 1, false), "\xB0]");
+  EXPECT_EQ(TextBetween(Gbk("值[中文]"), "[", "]", 1, false), Gbk("中文"));
 }
 
 TEST(DropChars, CountsUtf16Units) {

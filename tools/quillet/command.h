@@ -1,0 +1,25 @@
+// One command of the tool `quillet`: its name, its usage line and the function that runs it.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The standard streams a command reads and writes; tests give it string streams.
+struct Console {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Exit statuses of every command.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;  // a missing library, an unreadable or ill-formed input
+constexpr int kExitUsage = 2;    // wrong arguments
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // the usage line after "quillet "
+  // Runs the command on the arguments after its name and returns the exit status.
+  int (*run)(const std::vector<std::string>& arguments, Console& console);
+};

@@ -1,0 +1,43 @@
+// What the listing commands share: the common options, the libraries, the listing and the output
+// encoding, each with the tool's messages and exit statuses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "libraries/feature_library.h"
+#include "tools/listing/listing.h"
+#include "tools/quillet/arguments.h"
+#include "tools/quillet/command.h"
+
+// --libraries DIR, --brief, --encoding gbk|utf8 and FILE.
+struct ListingOptions {
+  std::string libraries;        // empty: the ASM folder beside the executable
+  bool brief = false;
+  std::string encodingName = "utf8";
+  ListingEncoding encoding = ListingEncoding::Utf8;
+  std::string file;             // empty or "-": standard input
+};
+
+// The three common options, to be extended by a command's own.
+std::vector<Option> ListingOptionTable(ListingOptions& options);
+
+// Parses a listing command's arguments (options of `table`, at most one FILE). False with the
+// problem on anything else, an unknown encoding included.
+bool ParseListingArguments(const std::vector<std::string>& arguments, const std::vector<Option>& table,
+                           ListingOptions& options, std::string& problem);
+
+// Loads the six libraries as the module does, from --libraries or beside the executable. A
+// missing library prints its message on standard error (in the output encoding, ending with a
+// line feed): false, and the command exits with kExitFailure.
+bool LoadLibraries(const ListingOptions& options, FeatureLibraries& libraries, Console& console);
+
+// Reads and parses the listing of FILE or standard input. On an unreadable file or an ill-formed
+// line prints a message naming it: false, and the command exits with kExitFailure.
+bool ReadListing(const ListingOptions& options, std::vector<ListingLine>& lines, Console& console);
+
+// A code page 936 text as the command prints it: unchanged for gbk, converted for utf8.
+std::string ForOutput(const std::string& cp936, ListingEncoding encoding);
+
+// The whole of standard input, or of a file named in UTF-8; false when it cannot be read.
+bool ReadInputBytes(const std::string& file, Console& console, std::string& bytes);

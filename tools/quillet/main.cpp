@@ -1,0 +1,32 @@
+// Entry of the command-line tool. The arguments reach the tool as UTF-8 on every system, and the
+// standard streams carry bytes unchanged (no line-end translation on Windows).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/quillet/quillet.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include "tools/quillet/utf.h"
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
+  }
+  Console console{std::cin, std::cout, std::cerr};
+  return RunQuillet(arguments, console);
+}
+#else
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  Console console{std::cin, std::cout, std::cerr};
+  return RunQuillet(arguments, console);
+}
+#endif
