@@ -1,5 +1,7 @@
 #include "tools/listing/listing.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace {
@@ -11,11 +13,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ParseAddress(const std::string& field, uint32_t& address) {
-  if (field.empty() || field.size() > 8) return false;
+bool ParseAddress(const char* field, size_t length, uint32_t& address) {
+  if (length == 0 || length > 8) return false;
   address = 0;
-  for (char c : field) {
-    int d = HexDigit(c);
+  for (size_t i = 0; i < length; ++i) {
+    int d = HexDigit(field[i]);
     if (d < 0) return false;
     address = address * 16 + static_cast<uint32_t>(d);
   }
@@ -23,27 +25,31 @@ bool ParseAddress(const std::string& field, uint32_t& address) {
 }
 
 // DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes.
-bool ParseDump(const std::string& field, std::vector<uint8_t>& bytes, std::string& problem) {
-  std::string digits;
-  for (char c : field) {
+bool ParseDump(const char* field, size_t length, std::vector<uint8_t>& bytes, std::string& problem) {
+  bytes.clear();
+  int high = -1;  // the first digit of a pair not yet complete
+  for (size_t i = 0; i < length; ++i) {
+    const char c = field[i];
     if (c == ' ' || c == ':') continue;
-    if (HexDigit(c) < 0) {
+    const int d = HexDigit(c);
+    if (d < 0) {
       problem = "the dump holds a character that is not a hex digit, a blank or ':'";
       return false;
     }
-    digits += c;
+    if (high < 0) {
+      high = d;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(high * 16 + d));
+      high = -1;
+    }
   }
-  if (digits.empty()) {
+  if (bytes.empty() && high < 0) {
     problem = "the dump is empty";
     return false;
   }
-  if (digits.size() % 2 != 0) {
+  if (high >= 0) {
     problem = "the dump has an odd number of hex digits";
     return false;
-  }
-  bytes.clear();
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    bytes.push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
   }
   return true;
 }
@@ -110,50 +116,71 @@ std::string Cp936ToUtf8(const std::string& cp936) {
   return out;
 }
 
-bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
-                  std::string& error) {
-  lines.clear();
-  uint64_t endOfPrevious = 0;
-  int lineNumber = 0;
-  size_t begin = 0;
-  while (begin < content.size()) {
-    size_t end = content.find('\n', begin);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(begin, end - begin);
-    begin = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
+ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
+  Continue(content.data(), content.size());
+}
+
+ListingReader::ListingReader(ListingEncoding encoding) : encoding_(encoding) {}
+
+void ListingReader::Continue(const char* data, size_t size) {
+  data_ = data;
+  size_ = size;
+  begin_ = 0;
+}
+
+bool ListingReader::Next(ListingLine& entry) {
+  if (!error_.empty()) return false;
+  const char* const data = data_;
+  while (begin_ < size_) {
+    const void* newline = std::memchr(data + begin_, '\n', size_ - begin_);
+    const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - data) : size_;
+    const char* line = data + begin_;
+    size_t length = end - begin_;
+    begin_ = end + 1;
+    ++lineNumber_;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length == 0 || line[0] == ';') continue;
 
     auto fail = [&](const std::string& what) {
-      error = "line " + std::to_string(lineNumber) + ": " + what;
-      lines.clear();
+      error_ = "line " + std::to_string(lineNumber_) + ": " + what;
       return false;
     };
-    size_t tab1 = line.find('\t');
-    size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
+    const char* tab1 = static_cast<const char*>(std::memchr(line, '\t', length));
+    const char* tab2 = tab1 ? static_cast<const char*>(std::memchr(tab1 + 1, '\t', line + length - tab1 - 1)) : nullptr;
+    if (tab2 == nullptr) return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
 
-    ListingLine entry;
-    entry.lineNumber = lineNumber;
-    if (!ParseAddress(line.substr(0, tab1), entry.address)) {
+    entry.lineNumber = lineNumber_;
+    if (!ParseAddress(line, static_cast<size_t>(tab1 - line), entry.address)) {
       return fail("the address is not 1 to 8 hex digits");
     }
-    entry.dump = line.substr(tab1 + 1, tab2 - tab1 - 1);
+    entry.dump.assign(tab1 + 1, tab2);
     std::string problem;
-    if (!ParseDump(entry.dump, entry.bytes, problem)) return fail(problem);
-    std::string text = line.substr(tab2 + 1);
-    if (text.find('\0') != std::string::npos) return fail("the instruction text holds a zero byte");
-    if (encoding == ListingEncoding::Utf8) {
-      if (!Utf8ToCp936Strict(text, entry.text)) {
+    if (!ParseDump(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1), entry.bytes, problem)) return fail(problem);
+    const char* text = tab2 + 1;
+    const size_t textLength = static_cast<size_t>(line + length - text);
+    if (std::memchr(text, '\0', textLength) != nullptr) return fail("the instruction text holds a zero byte");
+    if (encoding_ == ListingEncoding::Utf8) {
+      if (!Utf8ToCp936Strict(std::string(text, textLength), entry.text)) {
         return fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
       }
     } else {
-      entry.text = text;
+      entry.text.assign(text, textLength);
     }
-    if (entry.address < endOfPrevious) return fail("the address lies inside the previous instruction");
-    endOfPrevious = static_cast<uint64_t>(entry.address) + entry.bytes.size();
-    lines.push_back(std::move(entry));
+    if (entry.address < endOfPrevious_) return fail("the address lies inside the previous instruction");
+    endOfPrevious_ = static_cast<uint64_t>(entry.address) + entry.bytes.size();
+    return true;
   }
-  return true;
+  return false;
+}
+
+bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
+                  std::string& error) {
+  lines.clear();
+  ListingReader reader(content, encoding);
+  ListingLine line;
+  while (reader.Next(line)) lines.push_back(line);
+  if (reader.error().empty()) return true;
+  error = reader.error();
+  lines.clear();
+  return false;
 }

@@ -1,19 +1,32 @@
 // quillet annotate: the engine's comment for every instruction of a listing, one line each, in
 // the output window's format. No walk rules: every line is printed, none ends the run.
-#include <cstdio>
 #include <ostream>
 
 #include "engine/annotate.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/listing_input.h"
 
 namespace {
 
+// Output goes to the stream in pieces of about this size, each ending with a whole line.
+constexpr size_t kOutputPiece = 64 * 1024;
+
 // The window's address column: eight upper-case hex digits.
-Text LineAddress(uint32_t address) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(address));
-  return digits;
+void AppendLineAddress(uint32_t address, Text& out) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  char digits[8];
+  for (int i = 7; i >= 0; --i, address >>= 4) digits[i] = kDigits[address & 0xF];
+  out.append(digits, sizeof digits);
+}
+
+void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
+  if (encoding == ListingEncoding::Gbk) {
+    console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  } else {
+    console.out << ForOutput(piece, encoding);
+  }
+  piece.clear();
 }
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
@@ -24,21 +37,30 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   }
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
-  std::vector<ListingLine> lines;
-  if (!ReadListing(options, lines, console)) return kExitFailure;
+  // An ill-formed line anywhere stops the command before anything is printed: the listing is
+  // checked whole first, then read again as it is annotated.
+  ListingInput listing(options, console);
+  if (!listing.Open() || !listing.ForEachLine([](ListingLine&) {})) return kExitFailure;
 
   static const Text kSeparator = "  ";
   static const Text kLineEnd = "\r\n";
-  Text output;
-  for (ListingLine& line : lines) {
+  Text piece;
+  piece.reserve(kOutputPiece + 4096);
+  const bool read = listing.ForEachLine([&](ListingLine& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    output += LineAddress(line.address) + kSeparator;
-    if (!options.brief) output += line.text + kSeparator;
-    output += comment + kLineEnd;
-  }
-  console.out << ForOutput(output, options.encoding);
+    AppendLineAddress(line.address, piece);
+    piece += kSeparator;
+    if (!options.brief) {
+      piece += line.text;
+      piece += kSeparator;
+    }
+    piece += comment;
+    piece += kLineEnd;
+    if (piece.size() >= kOutputPiece) WritePiece(piece, options.encoding, console);
+  });
+  WritePiece(piece, options.encoding, console);
   console.out.flush();
-  return console.out ? kExitSuccess : kExitFailure;
+  return read && console.out ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
