@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "engine/annotate.h"
 #include "tests/unit/gbk.h"
 #include "tests/unit/temp_folder.h"
 #include "tools/listing/listing.h"
@@ -145,6 +149,32 @@ TEST_F(QuilletTest, WrongArgumentsGiveTheUsageAndStatusTwo) {
   const ToolRun help = Quillet({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("quillet annotate"), std::string::npos);
+}
+
+// With gbk the tool prints exactly the engine's texts: each line rebuilt here from the listing
+// and AnnotateInstruction with the shipped libraries.
+TEST(QuilletAnnotate, GbkOutputIsTheEngineOutputByteForByte) {
+  FeatureLibraries libraries;
+  ASSERT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", libraries), -1);
+  for (const char* name : {"/samples/uw_frame_state_for.lst", "/tests/golden/push-forms.lst"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(QUILLET_SOURCE_DIR) + name;
+    std::string bytes, error;
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::vector<ListingLine> lines;
+    ASSERT_TRUE(ParseListing(bytes, ListingEncoding::Gbk, lines, error)) << error;
+    std::string expected;
+    for (ListingLine& line : lines) {
+      char address[9];
+      std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(line.address));
+      const Text comment = AnnotateInstruction(line.text, libraries);
+      expected += std::string(address) + "  " + line.text + "  " + comment + "\r\n";
+    }
+    const ToolRun run = Quillet({"annotate", "--libraries", QUILLET_SOURCE_DIR "/ASM", "--encoding", "gbk", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected);
+  }
 }
 
 TEST(QuilletHex, PairsOrRawBytes) {

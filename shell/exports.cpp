@@ -1,0 +1,62 @@
+// The functions the host calls. The host looks them up by name (see the .def files) and calls
+// them with its cdecl convention; the hex conversion export uses stdcall, as its callers expect.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "dump/hex_export.h"
+#include "shell/actions.h"
+#include "shell/host.h"
+#include "shell/host_records.h"
+#include "shell/menus.h"
+#include "shell/module.h"
+
+extern "C" {
+
+int ODBG_Plugindata(char* shortName) {
+  std::memcpy(shortName, kPluginName, std::strlen(kPluginName) + 1);
+  host::RecordHostModule();
+  return host::PLUGIN_VERSION;
+}
+
+int ODBG_Plugininit(int hostVersion, HWND /*mainWindow*/, unsigned long* /*features*/) {
+  return hostVersion < host::PLUGIN_VERSION ? -1 : 0;
+}
+
+int ODBG_Pluginmenu(int origin, char* buffer, void* descriptor) { return OfferMenu(origin, buffer, descriptor); }
+
+void ODBG_Pluginaction(int origin, int action, void* /*item*/) {
+  if (origin == host::PM_MAIN || origin == host::PM_DISASM) OnDisassemblerAction(action);
+  else if (origin == host::PM_CPUDUMP) OnDumpAction(action);
+}
+
+// The plug-in never resumes the debugged program itself, so it never asks the host to skip its
+// own handling of a pause.
+int ODBG_Paused(int /*reason*/, void* /*registers*/) { return 0; }
+
+// The plug-in keeps nothing in the host's project files.
+void ODBG_Pluginsaveudd(void* /*module*/, int /*isMainModule*/) {}
+
+// No saved record is the plug-in's: each one stays for the plug-in that wrote it.
+int ODBG_Pluginuddrecord(void* /*module*/, int /*isMainModule*/, unsigned long /*tag*/, unsigned long /*size*/,
+                         void* /*data*/) {
+  return 0;
+}
+
+int ODBG_Pluginshortcut(int /*origin*/, int /*ctrl*/, int /*alt*/, int /*shift*/, int /*key*/, void* /*item*/) {
+  return 0;
+}
+
+BOOL WINAPI DllEntry(HINSTANCE /*instance*/, DWORD /*reason*/, LPVOID /*reserved*/) { return TRUE; }
+
+const uint8_t* WINAPI HexTextToBytesExport(const char* text) { return ConvertHexForExport(text); }
+
+// The loader's entry: the start routine on load, the clean-up on unload.
+BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_ATTACH) StartModule();
+  else if (reason == DLL_PROCESS_DETACH) CleanUpModule();
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+#include "shell/module.h"
+
+#include "dump/hex_export.h"
+
+// The C++ runtime linked into the module keeps an emergency buffer for exceptions, allocated when
+// the module loads and otherwise never given back; the runtime offers this call to release it.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
+namespace {
+
+ModuleState* state = nullptr;
+bool cleanUpArranged = false;
+
+}  // namespace
+
+ModuleState& Module() { return *state; }
+
+void StartModule() {
+  // 1. The module-wide objects, empty: the six libraries, then those of the window.
+  state = new ModuleState();
+  // 2. From here on an unload releases what exists.
+  cleanUpArranged = true;
+  // 3. Texts are code page 936 throughout: the platform layer converts with that code page only.
+  // 4. Fill the libraries; a missing one ends the process here.
+  LoadFeatureLibraries(state->libraries);
+}
+
+void CleanUpModule() {
+  if (!cleanUpArranged) return;
+  cleanUpArranged = false;
+  ReleaseHexExportBlock();
+  delete state;
+  state = nullptr;
+  // Last: the module leaves nothing behind in the host's heap.
+  __gnu_cxx::__freeres();
+}

@@ -1,0 +1,21 @@
+// The module's life: the start routine that runs when the host loads it, the module-wide state
+// it creates, and the clean-up that runs when the host unloads it.
+#pragma once
+
+#include "libraries/feature_library.h"
+
+// Module-wide state, alive from the start routine to the clean-up.
+struct ModuleState {
+  FeatureLibraries libraries;  // created empty, filled once at start
+};
+
+// The module's state; only valid between StartModule and CleanUpModule.
+ModuleState& Module();
+
+// Creates the module-wide state, arranges the clean-up and loads the feature libraries. A missing
+// library shows its message and ends the process.
+void StartModule();
+
+// Releases everything the module keeps. Does nothing unless the start routine arranged it, so it
+// is safe at any point of a start that did not finish.
+void CleanUpModule();
