@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Whole-process figures of Quillet, printed side by side. Run by bench/run after the build.
+
+    bench/measure.py --build DIR [--runs N] [--jobs N]
+
+1. Code: the i386 Windows DLLs of Debian's mingw-w64 runtime packages, as many as fit one listing
+   (a listing's addresses rise, so modules whose address ranges overlap one taken earlier are left
+   out). tools/objdump-to-listing turns them into one listing, kept in DIR/listing until the DLLs or
+   the converter change.
+2. Engine: `objdump -d -M intel` on those DLLs against `quillet annotate` on their listing, with
+   `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
+   the rounds, the ratio annotate / objdump of each round (and its median), instructions per
+   second, and peak memory against the listing's size.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONVERTER = os.path.join(ROOT, "tools", "objdump-to-listing")
+# Debian packages whose i386 DLLs are the benchmark's code.
+CODE_PACKAGES = ["gcc-mingw-w64-i686-win32-runtime", "mingw-w64-i686-dev"]
+MIB = 1024 * 1024
+
+# Targets of the engine figures.
+RATIO_TARGET = 0.25
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def code_modules():
+    """[(base, end, path)] of the i386 DLLs of CODE_PACKAGES that fit one listing, by address."""
+    listed = subprocess.run(["dpkg", "-L", *CODE_PACKAGES], check=True, capture_output=True, text=True).stdout
+    modules = []
+    for path in sorted(set(p for p in listed.splitlines() if p.lower().endswith(".dll") and os.path.isfile(p))):
+        headers = subprocess.run(["objdump", "-p", path], capture_output=True, text=True).stdout
+        if "file format pei-i386" not in headers:
+            continue
+        base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", headers, re.M).group(1), 16)
+        size = int(re.search(r"^SizeOfImage\s+([0-9a-fA-F]+)", headers, re.M).group(1), 16)
+        modules.append((base, base + size, path))
+    taken, left_out = [], []
+    for base, end, path in sorted(modules):
+        if taken and base < taken[-1][1]:
+            left_out.append(path)
+        else:
+            taken.append((base, end, path))
+    return taken, left_out
+
+
+def module_name(path):
+    stem = os.path.splitext(os.path.basename(path))[0].lower()
+    return re.sub(r"[^a-z0-9_]", "", stem)
+
+
+def make_listing(modules, folder, jobs):
+    """The listing of all modules (made again only when a DLL or the converter changed)."""
+    os.makedirs(folder, exist_ok=True)
+    listing = os.path.join(folder, "code.lst")
+    stamp_path = os.path.join(folder, "code.stamp")
+    stamp = hashlib.sha256()
+    with open(CONVERTER, "rb") as f:
+        stamp.update(f.read())
+    for _, _, path in modules:
+        info = os.stat(path)
+        stamp.update(("%s %d %d\n" % (path, info.st_size, info.st_mtime_ns)).encode())
+    stamp = stamp.hexdigest()
+    if os.path.exists(listing) and os.path.exists(stamp_path):
+        with open(stamp_path) as f:
+            if f.read().strip() == stamp:
+                return listing
+    log("Making the listing of %d modules (once; kept in %s)..." % (len(modules), folder))
+
+    def convert(path):
+        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--module", module_name(path), path],
+                                check=True, capture_output=True)
+        return result.stdout
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        parts = list(pool.map(convert, [path for _, _, path in modules]))
+    with open(listing + ".new", "wb") as out:
+        for part in parts:  # in address order, as the modules are
+            out.write(part)
+    os.replace(listing + ".new", listing)
+    with open(stamp_path, "w") as f:
+        f.write(stamp + "\n")
+    return listing
+
+
+def count_instructions(listing):
+    count = 0
+    with open(listing, "rb") as f:
+        for line in f:
+            if line.strip() and not line.startswith(b";"):
+                count += 1
+    return count
+
+
+def run_measured(command, stdout=subprocess.DEVNULL):
+    """(wall seconds, peak resident memory in bytes) of one run of the command.
+
+    The peak comes from GNU time, a small process that starts the command: a child started
+    straight from this Python process would report this process's own size as its peak."""
+    start = time.perf_counter()
+    result = subprocess.run(["/usr/bin/time", "-f", "quillet-bench-peak %M", *command], stdout=stdout,
+                            stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    errors = result.stderr.decode(errors="replace")
+    if result.returncode != 0:
+        sys.exit("%s failed (%d): %s" % (" ".join(command), result.returncode, errors))
+    peak = int(re.search(r"quillet-bench-peak (\d+)", errors).group(1)) * 1024
+    return elapsed, peak
+
+
+def fmt_rate(per_second):
+    return "%.2f M/s" % (per_second / 1e6) if per_second >= 1e6 else "%.0f k/s" % (per_second / 1e3)
+
+
+def engine_figures(build, runs, jobs):
+    quillet = os.path.join(build, "quillet")
+    modules, left_out = code_modules()
+    listing = make_listing(modules, os.path.join(build, "listing"), jobs)
+    instructions = count_instructions(listing)
+    listing_size = os.path.getsize(listing)
+    dlls = [path for _, _, path in modules]
+
+    commands = {
+        "objdump -d -M intel": ["objdump", "-d", "-M", "intel", *dlls],
+        "quillet annotate --encoding gbk": [quillet, "annotate", "--encoding", "gbk", listing],
+        "quillet annotate --encoding utf8": [quillet, "annotate", "--encoding", "utf8", listing],
+    }
+    times = {name: [] for name in commands}
+    memory = {name: [] for name in commands}
+    log("Timing %d rounds of: %s" % (runs, ", ".join(commands)))
+    for name, command in commands.items():  # one round to warm the page cache, not counted
+        run_measured(command)
+    for _ in range(runs):
+        for name, command in commands.items():
+            elapsed, peak = run_measured(command)
+            times[name].append(elapsed)
+            memory[name].append(peak)
+
+    objdump, gbk, utf8 = commands
+    ratios = [a / o for a, o in zip(times[gbk], times[objdump])]
+    ratios_utf8 = [a / o for a, o in zip(times[utf8], times[objdump])]
+    limit = 2 * listing_size + 16 * MIB
+
+    print("Code: %d DLLs of the i686 mingw-w64 runtime (%s)" % (len(dlls), ", ".join(os.path.basename(d) for d in dlls)))
+    if left_out:
+        print("      left out, their addresses overlap a module taken: %s" % ", ".join(os.path.basename(d) for d in left_out))
+    print("Listing: %d instructions, %.1f MiB" % (instructions, listing_size / MIB))
+    print()
+    print("Engine, medians of %d rounds (each round runs the three commands one after the other):" % runs)
+    print("  %-34s %9s %12s %14s" % ("", "time", "instr/s", "peak memory"))
+    for name in commands:
+        median = statistics.median(times[name])
+        print("  %-34s %7.3f s %12s %10.1f MiB" % (name, median, fmt_rate(instructions / median),
+                                                  statistics.median(memory[name]) / MIB))
+    ratio = statistics.median(ratios)
+    print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
+          % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
+    print("  ratio annotate utf8 / objdump: %.3f" % statistics.median(ratios_utf8))
+    for name in (gbk, utf8):
+        peak = max(memory[name])
+        print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
+              % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", required=True, help="the release build folder")
+    parser.add_argument("--runs", type=int, default=5, help="rounds of each measurement (default 5)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel converters for the listing")
+    args = parser.parse_args()
+    print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
+    engine_figures(args.build, args.runs, args.jobs)
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown processor"
+
+
+if __name__ == "__main__":
+    main()
