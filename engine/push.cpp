@@ -1,6 +1,7 @@
 // push, pop, pushad, popad and every other mnemonic that begins with p.
 #include "engine/annotate.h"
 #include "engine/annotators.h"
+#include "engine/library_keys.h"
 
 namespace {
 
@@ -11,28 +12,12 @@ const char* const kPushFallback =
 const char* const kRegisterTests[] = {"push esi", "push edi", "push ebp", "push esp",
                                       "push ebx", "push edx", "push ecx", "push eax"};
 
-const char* const k5x = "xxxxx";
-const char* const k10x = "xxxxxxxxxx";
-const char* const k14x = "xxxxxxxxxxxxxx";
-const char* const k20x = "xxxxxxxxxxxxxxxxxxxx";
-
-// The memory forms of one segment.
-struct SegmentPatterns {
+// The segment tests of the memory forms, in the order they are tried.
+struct SegmentTest {
   const char* test;
-  const char* absolute;
-  const char* plus;
-  const char* minus;
+  Segment segment;
 };
-
-const SegmentPatterns kSegments[] = {
-    {"ptr ss:", "push dword ptr ss:[0xxxxxxxxxxxxxxx]", "push dword ptr ss:[exx+0xxxxxxxx]",
-     "push dword ptr ss:[exx-0xxxxxxxx]"},
-    {"ptr ds:", "push dword ptr ds:[0xxxxxxxxxxxxxxx]", "push dword ptr ds:[exx+0xxxxxxxx]",
-     "push dword ptr ds:[exx-0xxxxxxxx]"},
-    {"ptr fs:", "push dword ptr fs:[0xxxxxxxxxxxxxxx]", "push dword ptr fs:[exx+0xxxxxxxx]",
-     "push dword ptr fs:[exx-0xxxxxxxx]"},
-};
-const char* const kFsZeroPattern = "push dword ptr fs:[0]";
+const SegmentTest kSegmentTests[] = {{"ptr ss:", kSs}, {"ptr ds:", kDs}, {"ptr fs:", kFs}};
 
 bool Contains(const Text& text, const Text& what) { return FindText(text, what, 1, false) != -1; }
 
@@ -40,28 +25,27 @@ bool StartsWith(const Text& text, const Text& prefix) {
   return CompareText(MidText(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
 }
 
-// Every push replacement: the first occurrence, ASCII case ignored.
-Text Fill(const Text& templ, const Text& placeholder, const Text& value) {
-  return ReplaceText(templ, placeholder, value, 1, 1, false);
+Text Fill(const FeatureLibrary& library, int key, std::initializer_list<Text> values) {
+  return FillTemplate(library, kPushKeys[key], values);
 }
 
 Text AnnotateMemoryForm(const Text& w, const FeatureLibrary& library) {
-  const SegmentPatterns* segment = nullptr;
-  for (const SegmentPatterns& s : kSegments) {
+  const SegmentTest* found = nullptr;
+  for (const SegmentTest& s : kSegmentTests) {
     if (Contains(w, s.test)) {
-      segment = &s;
+      found = &s;
       break;
     }
   }
-  if (segment == nullptr) return kPushFallback;
+  if (found == nullptr) return kPushFallback;
   const Text bracket = TextBetween(w, "[", "]", 1, true);
   const Text digits = TextAfterLast(bracket, "0x", 0, true);
   if (!Contains(w, "e")) {
-    if (segment == &kSegments[2] && CompareText(bracket, "0") == 0) return TemplateFor(library, kFsZeroPattern);
-    return Fill(TemplateFor(library, segment->absolute), k20x, digits);
+    if (found->segment == kFs && CompareText(bracket, "0") == 0) return Fill(library, kPushFsZero, {});
+    return Fill(library, PushMemoryKey(kPushAbsolute, found->segment), {digits});
   }
-  const char* pattern = Contains(w, "-") ? segment->minus : segment->plus;
-  return Fill(Fill(TemplateFor(library, pattern), k5x, LeftText(bracket, 3)), k10x, digits);
+  const PushMemoryForm form = Contains(w, "-") ? kPushMinus : kPushPlus;
+  return Fill(library, PushMemoryKey(form, found->segment), {LeftText(bracket, 3), digits});
 }
 
 }  // namespace
@@ -71,20 +55,16 @@ Text AnnotatePush(Text& instruction, const FeatureLibrary& library) {
   const Text& w = instruction;
   if (!StartsWith(w, "p")) return kPushFallback;
   if (StartsWith(w, "pop")) {
-    if (StartsWith(w, "popad")) return TemplateFor(library, "popad");
-    if (Contains(w, "e")) return Fill(TemplateFor(library, "pop exx"), "xxx", RightText(w, 3));
+    if (StartsWith(w, "popad")) return Fill(library, kPopad, {});
+    if (Contains(w, "e")) return Fill(library, kPopRegister, {RightText(w, 3)});
     return kPushFallback;
   }
-  if (StartsWith(w, "pushad")) return TemplateFor(library, "pushad");
+  if (StartsWith(w, "pushad")) return Fill(library, kPushad, {});
   for (const char* registerTest : kRegisterTests) {
-    if (Contains(w, registerTest)) return Fill(TemplateFor(library, "push exx"), "xxx", RightText(w, 3));
+    if (Contains(w, registerTest)) return Fill(library, kPushRegister, {RightText(w, 3)});
   }
-  if (Contains(w, "0x") && !Contains(w, "]")) {
-    return Fill(TemplateFor(library, "push 0x"), k14x, TextAfterLast(w, "0x", 0, false));
-  }
-  if (Contains(w, ".") && !Contains(w, "]")) {
-    // "push 带程序名称": a module-qualified name
-    return Fill(TemplateFor(library, "push \xB4\xF8\xB3\xCC\xD0\xF2\xC3\xFB\xB3\xC6"), k14x, TextAfterLast(w, ".", 0, false));
-  }
+  if (Contains(w, "0x") && !Contains(w, "]")) return Fill(library, kPushImmediate, {TextAfterLast(w, "0x", 0, false)});
+  // a module-qualified name
+  if (Contains(w, ".") && !Contains(w, "]")) return Fill(library, kPushName, {TextAfterLast(w, ".", 0, false)});
   return AnnotateMemoryForm(w, library);
 }

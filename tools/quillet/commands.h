@@ -8,6 +8,7 @@
 #define QUILLET_COMMANDS(COMMAND) \
   COMMAND(kAnnotateCommand)       \
   COMMAND(kHexCommand)            \
+  COMMAND(kCheckCommand)          \
   /* end of the list */
 
 #define QUILLET_DECLARE_COMMAND(name) extern const Command name;

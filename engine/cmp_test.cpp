@@ -1,0 +1,44 @@
+// cmp and test, and every other mnemonic that begins with "cmp" or "test".
+#include "engine/annotators.h"
+#include "engine/library_keys.h"
+#include "engine/matching.h"
+
+namespace {
+
+// A comparison with a stack slot: its two keys, by the sign of the displacement, and the piece
+// that fills the first placeholder.
+struct StackForm {
+  CompareKey minus;
+  CompareKey plus;
+  Text compared;
+};
+
+Text Fill(const FeatureLibrary& library, CompareKey key, std::initializer_list<Text> values) {
+  return FillTemplate(library, kCompareKeys[key], values);
+}
+
+}  // namespace
+
+Text AnnotateCmpTest(Text& instruction, const FeatureLibrary& library) {
+  instruction = ToLowerAscii(instruction);
+  const Text& w = instruction;
+  const Text first = TextBetween(w, " ", ",", 1, true);
+  if (StartsWith(w, "test")) return Fill(library, kTestKey, {first});
+
+  const Text source = TextAfterLast(w, ",", 1, true);
+  const Text immediate = TextAfterLast(w, "0x", 1, true);
+  if (Contains(w, "dword ptr ss:", true)) {
+    const Text memory = TextBetween(w, "[", "]", 1, true);
+    const Text base = LeftText(memory, 3);
+    const Text displacement = TextAfterLast(memory, "0x", 1, true);
+    const StackForm form =
+        first.size() == 3              ? StackForm{kCmpRegisterStackMinus, kCmpRegisterStackPlus, first}
+        : Contains(source, "0x", true) ? StackForm{kCmpStackConstantMinus, kCmpStackConstantPlus, immediate}
+                                       : StackForm{kCmpStackRegisterMinus, kCmpStackRegisterPlus, source};
+    // Only the memory expression decides the sign, not the whole text.
+    const CompareKey key = Contains(memory, "-", true) ? form.minus : form.plus;
+    return Fill(library, key, {form.compared, displacement, base});
+  }
+  if (StartsWith(source, "0x")) return Fill(library, kCmpConstant, {first, immediate});
+  return Fill(library, kCmpOther, {first, source});
+}

@@ -1,0 +1,113 @@
+// mov and every other mnemonic that begins with "mov" (movzx, movsx, movs ...).
+#include "engine/annotators.h"
+#include "engine/library_keys.h"
+#include "engine/matching.h"
+
+namespace {
+
+// 尚未匹配到该指令特征-大概句意就是赋值操作，赋值给谁，赋值数据来源，这个值的来源需要自己分析
+const char* const kMovNoMatch =
+    "\xC9\xD0\xCE\xB4\xC6\xA5\xC5\xE4\xB5\xBD\xB8\xC3\xD6\xB8\xC1\xEE\xCC\xD8\xD5\xF7-\xB4\xF3\xB8\xC5\xBE\xE4\xD2\xE2\xBE\xCD\xCA\xC7\xB8\xB3\xD6\xB5\xB2\xD9\xD7\xF7\xA3\xAC\xB8\xB3\xD6\xB5\xB8\xF8\xCB\xAD\xA3\xAC\xB8\xB3\xD6\xB5\xCA\xFD\xBE\xDD\xC0\xB4\xD4\xB4\xA3\xAC\xD5\xE2\xB8\xF6\xD6\xB5\xB5\xC4\xC0\xB4\xD4\xB4\xD0\xE8\xD2\xAA\xD7\xD4\xBC\xBA\xB7\xD6\xCE\xF6";
+
+// Tested in this order; the first segment the text names decides.
+struct SegmentTest {
+  const char* test;
+  Segment segment;
+};
+const SegmentTest kSegmentTests[] = {{"dword ptr fs:", kFs}, {"dword ptr ds:", kDs}, {"dword ptr ss:", kSs}};
+
+// The pieces of a "dword ptr" instruction, all cut from the lower-cased text.
+struct MovPieces {
+  Text destination;           // between the first blank and the next comma
+  Text destinationAfterMov;   // between "mov " and the next comma: empty for movs and the like
+  Text memory;                // between the first "[" and the next "]"
+  Text base;                  // the memory expression's first three bytes
+  Text displacement;          // after the memory expression's last "0x"
+  Text source;                // after the last comma
+  Text immediate;             // after the text's last "0x"
+  Text symbol;                // after the text's last "."
+};
+
+MovPieces CutPieces(const Text& w) {
+  MovPieces p;
+  p.destination = TextBetween(w, " ", ",", 1, true);
+  p.destinationAfterMov = TextBetween(w, "mov ", ",", 1, true);
+  p.memory = TextBetween(w, "[", "]", 1, true);
+  p.base = LeftText(p.memory, 3);
+  p.displacement = TextAfterLast(p.memory, "0x", 0, true);
+  p.source = TextAfterLast(w, ",", 0, false);
+  p.immediate = TextAfterLast(w, "0x", 0, false);
+  p.symbol = TextAfterLast(w, ".", 0, false);
+  return p;
+}
+
+Text Fill(const FeatureLibrary& library, MovRow row, Segment segment, std::initializer_list<Text> values) {
+  return FillTemplate(library, kMovKeys[MovSegmentKey(row, segment)], values);
+}
+
+// A register loaded from memory in the segment.
+Text AnnotateLoad(const Text& w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
+  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovL1, s, {p.destination});
+  if (Contains(p.memory, "e", false) && !Contains(p.memory, "0x", false)) {
+    return Fill(library, kMovL2, s, {p.destination, p.memory});
+  }
+  const MovRow row = Contains(w, "-", false) ? kMovL3 : kMovL4;
+  return Fill(library, row, s, {p.base, p.displacement, p.destination});
+}
+
+// Memory in the segment stored to.
+Text AnnotateStore(const Text& w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
+  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovS1, s, {p.source});
+  if (!Contains(p.memory, "e", false) && Contains(p.memory, "0x", false)) {  // an absolute address
+    if (StartsWith(p.memory, "0x") && Contains(p.source, "0x", false)) {
+      return Fill(library, kMovS2, s, {p.displacement, p.immediate});
+    }
+    if (Contains(p.source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, p.symbol});
+    return Fill(library, kMovS4, s, {p.source, p.displacement});
+  }
+  const MovRow row = Contains(w, "-", false) ? kMovS5 : kMovS6;
+  return Fill(library, row, s, {p.base, p.displacement, p.source});
+}
+
+Text AnnotateDwordForm(const Text& w, const FeatureLibrary& library) {
+  const SegmentTest* found = nullptr;
+  for (const SegmentTest& t : kSegmentTests) {
+    if (Contains(w, t.test, false)) {
+      found = &t;
+      break;
+    }
+  }
+  if (found == nullptr) return kMovNoMatch;
+  const MovPieces p = CutPieces(w);
+  const bool load = Contains(p.destination, "e", false) && !Contains(p.destinationAfterMov, "dword", false);
+  return load ? AnnotateLoad(w, p, found->segment, library) : AnnotateStore(w, p, found->segment, library);
+}
+
+// Registers, immediates and operand sizes other than dword.
+Text AnnotateOtherForm(const Text& w, const FeatureLibrary& library) {
+  const int blank = FindText(w, " ", 1, false);
+  const std::vector<Text> items = SplitText(DropFirstChars(w, blank), ",");  // no blank: the whole text
+  if (items.empty() || items.size() > 2) return kMovNoMatch;
+  const Text& first = items[0];
+  const Text second = items.size() == 2 ? items[1] : Text();  // a single item: an empty second one
+  if (first.size() == 3 && !Contains(second, "0x", false) && !Contains(second, ".", false)) {
+    return FillTemplate(library, kMovKeys[kMovRegisterKey], {first, second});
+  }
+  if (Contains(w, "0x", false)) {
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, TextAfterLast(second, "0x", 0, false)});
+  }
+  if (Contains(w, ".", false)) {
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, TextAfterLast(second, ".", 0, false)});
+  }
+  return kMovNoMatch;
+}
+
+}  // namespace
+
+Text AnnotateMov(Text& instruction, const FeatureLibrary& library) {
+  instruction = ToLowerAscii(instruction);
+  const Text& w = instruction;
+  if (!StartsWith(w, "mov")) return kMovNoMatch;
+  if (Contains(w, "dword ptr", false)) return AnnotateDwordForm(w, library);
+  return AnnotateOtherForm(w, library);
+}

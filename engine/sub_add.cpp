@@ -1,0 +1,28 @@
+// sub and add: a destination and a source, the source a register (or memory) or an immediate.
+#include "engine/annotators.h"
+#include "engine/library_keys.h"
+#include "engine/matching.h"
+
+namespace {
+
+// Both families fill the same pieces; they differ only in their keys' placeholder rules.
+Text AnnotateArithmetic(Text& instruction, const FeatureLibrary& library, const KeyRule (&keys)[kArithmeticKeyCount]) {
+  instruction = ToLowerAscii(instruction);
+  const Text& w = instruction;
+  const Text destination = TextBetween(w, " ", ",", 1, true);
+  // Any "0x" selects the immediate form, a displacement inside a memory source too.
+  if (!Contains(w, "0x", true)) {
+    return FillTemplate(library, keys[kRegisterSource], {destination, TextAfterLast(w, ",", 1, true)});
+  }
+  return FillTemplate(library, keys[kImmediateSource], {destination, TextAfterLast(w, "0x", 1, true)});
+}
+
+}  // namespace
+
+Text AnnotateSub(Text& instruction, const FeatureLibrary& library) {
+  return AnnotateArithmetic(instruction, library, kSubKeys);
+}
+
+Text AnnotateAdd(Text& instruction, const FeatureLibrary& library) {
+  return AnnotateArithmetic(instruction, library, kAddKeys);
+}
