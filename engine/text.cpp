@@ -14,11 +14,36 @@ inline size_t CharWidth(const Text& text, size_t i) { return Byte(text, i) >= 0x
 
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-// Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase.
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+inline uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void Store8(char* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+// FoldAscii of eight bytes at once: a byte below 0x80 whose low seven bits lie from 'A' to 'Z'
+// gets its 0x20 bit; no byte carries into the next.
+inline uint64_t FoldAscii8(uint64_t x) {
+  const uint64_t low7 = x & ~kHighBits;
+  const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' (0x41) up
+  const uint64_t aboveZ = low7 + 0x2525252525252525ull;    // high bit set above 'Z' (0x5A)
+  const uint64_t upper = atLeastA & ~aboveZ & ~x & kHighBits;
+  return x | (upper >> 2);
+}
+
+// Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase. Eight bytes
+// at a time: most comparisons fail within the first eight.
 inline bool SameBytes(const char* t, const char* what, size_t n, bool ignoreCase) {
-  if (!ignoreCase) return std::memcmp(t, what, n) == 0;
+  for (; n >= 8; n -= 8, t += 8, what += 8) {
+    const uint64_t a = Load8(t), b = Load8(what);
+    if (ignoreCase ? FoldAscii8(a) != FoldAscii8(b) : a != b) return false;
+  }
   for (size_t k = 0; k < n; ++k) {
-    if (FoldAscii(static_cast<unsigned char>(t[k])) != FoldAscii(static_cast<unsigned char>(what[k]))) return false;
+    const unsigned char a = static_cast<unsigned char>(t[k]), b = static_cast<unsigned char>(what[k]);
+    if (ignoreCase ? FoldAscii(a) != FoldAscii(b) : a != b) return false;
   }
   return true;
 }
@@ -51,18 +76,104 @@ class CharacterWalk {
   size_t knownStart_;
 };
 
-// Finds the next byte at or after `from` and before `end` that equals c, or, for a letter when
-// `bothCases`, its other case; end when there is none. Remembers where each case was found, so
-// the text is scanned for each case only once however often it is asked.
-class FirstByteFinder {
+// How common a byte is in instruction texts and library lines, rarest first. A search looks for
+// the pattern's rarest byte and compares the rest around it, so that it stops at few places; the
+// order only decides the speed, never the result. Punctuation and digits below 0x40 are never the
+// trail byte of a double-byte character, and letters are looked for in both cases when case is
+// ignored, so both come after the rare punctuation.
+struct CommonnessTable {
+  unsigned char rank[256];
+};
+
+constexpr CommonnessTable MakeCommonnessTable() {
+  const char* const byRank[] = {
+      "!\"#$%&'()*+-/;<=>?@\\^_`{|}~\t",  // rare punctuation
+      "123456789",
+      ".[]:",
+      ",",
+      "0",
+      "qzjkvwygfbhuQZJKVWYGFBHU",
+      "lcmnioLCMNIO",
+      "dsartpexDSARTPEX",
+      " ",
+  };
+  CommonnessTable table{};
+  for (int c = 0; c < 256; ++c) table.rank[c] = 100;  // lead and trail bytes, which fill the templates
+  for (unsigned char r = 0; r < sizeof byRank / sizeof byRank[0]; ++r) {
+    for (const char* c = byRank[r]; *c != '\0'; ++c) table.rank[static_cast<unsigned char>(*c)] = r;
+  }
+  return table;
+}
+
+constexpr CommonnessTable kCommonness = MakeCommonnessTable();
+
+inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
+
+}  // namespace
+
+TextFinder::TextFinder(const Text& what, bool ignoreCase) : what_(what), ignoreCase_(ignoreCase) {}
+
+// The pattern's first byte, or the rarest one by Commonness.
+inline TextFinder::Anchor TextFinder::MakeAnchor(bool rarest) const {
+  size_t index = 0;
+  if (rarest) {
+    int bestRank = Commonness(static_cast<unsigned char>(what_[0]));
+    for (size_t i = 1; i < what_.size() && bestRank > 0; ++i) {
+      const int rank = Commonness(static_cast<unsigned char>(what_[i]));
+      if (rank < bestRank) {
+        index = i;
+        bestRank = rank;
+      }
+    }
+  }
+  const unsigned char c = static_cast<unsigned char>(what_[index]);
+  Anchor anchor;
+  anchor.index = index;
+  anchor.bothCases = ignoreCase_ && IsAsciiLetter(c);
+  anchor.one = anchor.bothCases ? FoldAscii(c) : c;
+  anchor.other = anchor.bothCases ? static_cast<unsigned char>(anchor.one - ('a' - 'A')) : c;
+  return anchor;
+}
+
+// A short text is scanned from the pattern's first byte; choosing a rarer byte pays only where
+// there are many bytes to skip.
+const TextFinder::Anchor& TextFinder::AnchorFor(size_t bytesToScan) const {
+  constexpr size_t kLongScan = 64;
+  if (bytesToScan < kLongScan) {
+    if (!firstReady_) {
+      first_ = MakeAnchor(false);
+      firstReady_ = true;
+    }
+    return first_;
+  }
+  if (!rarestReady_) {
+    rarest_ = MakeAnchor(true);
+    rarestReady_ = true;
+  }
+  return rarest_;
+}
+
+namespace {
+
+// Finds the next anchor byte (in either case, for a letter when case is ignored) at or after
+// `from` and before `end`; end when there is none. Remembers where each case was found, so the
+// text is scanned for each case only once however often it is asked.
+class AnchorScan {
  public:
-  FirstByteFinder(const char* text, unsigned char c, bool bothCases)
-      : text_(text),
-        one_(bothCases ? FoldAscii(c) : c),
-        other_(bothCases ? static_cast<unsigned char>(FoldAscii(c) - ('a' - 'A')) : c),
-        bothCases_(bothCases) {}
+  AnchorScan(const char* text, unsigned char one, unsigned char other, bool bothCases)
+      : text_(text), one_(one), other_(other), bothCases_(bothCases) {}
 
   size_t Next(size_t from, size_t end) {
+    if (from >= end) return end;
+    // A short stretch is looked through byte by byte, for both cases at once: cheaper than
+    // starting memchr.
+    if (end - from <= kShortStretch) {
+      for (size_t i = from; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text_[i]);
+        if (c == one_ || c == other_) return i;
+      }
+      return end;
+    }
     if (!bothCases_) return Scan(one_, from, end);
     if (!scanned_ || nextOne_ < from) nextOne_ = Scan(one_, from, end);
     if (!scanned_ || nextOther_ < from) nextOther_ = Scan(other_, from, end);
@@ -71,8 +182,9 @@ class FirstByteFinder {
   }
 
  private:
+  static constexpr size_t kShortStretch = 32;
+
   size_t Scan(unsigned char c, size_t from, size_t end) const {
-    if (from >= end) return end;
     const void* hit = std::memchr(text_ + from, c, end - from);
     return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - text_);
   }
@@ -84,37 +196,46 @@ class FirstByteFinder {
   size_t nextOne_ = 0, nextOther_ = 0;
 };
 
-// The matches of `what` that lie wholly within the first `limit` bytes of text, found from left
-// to right along the character walk. One searcher serves a whole scan, so that each byte value is
-// looked for only once however many matches the scan asks for.
-class Searcher {
- public:
-  Searcher(const Text& text, size_t limit, const Text& what, bool ignoreCase)
-      : text_(text.data()),
-        what_(what.data()),
-        whatLength_(what.size()),
-        candidatesEnd_(limit >= what.size() ? limit - what.size() + 1 : 0),
-        ignoreCase_(ignoreCase),
-        finder_(text.data(), static_cast<unsigned char>(what[0]), ignoreCase && IsAsciiLetter(static_cast<unsigned char>(what[0]))) {}
+}  // namespace
 
-  // The first match at or after `start`, which the walk takes as a character start; npos when none.
-  // Each call must start at or after the previous call's start.
+// The matches of the pattern that lie wholly within the first `limit` bytes of a text, found from
+// left to right along the character walk. One scan serves all the matches a caller asks for, so
+// that the anchor byte is looked for only once.
+class TextFinder::Scan {
+ public:
+  // `start` is where the first search will begin.
+  Scan(const TextFinder& finder, const char* text, size_t start, size_t limit)
+      : finder_(finder),
+        text_(text),
+        candidatesEnd_(limit >= finder.what_.size() ? limit - finder.what_.size() + 1 : 0),
+        anchor_(finder.AnchorFor(limit > start ? limit - start : 0)),
+        anchors_(text, anchor_.one, anchor_.other, anchor_.bothCases) {}
+
+  // The first match at or after `start`, which the walk takes as a character start; npos when
+  // none. Each call must start at or after the previous call's start.
   size_t Next(size_t start) {
+    if (start >= candidatesEnd_) return Text::npos;
     CharacterWalk walk(text_, start);
-    for (size_t p = finder_.Next(start, candidatesEnd_); p < candidatesEnd_; p = finder_.Next(p + 1, candidatesEnd_)) {
-      if (walk.StopsAt(p) && SameBytes(text_ + p + 1, what_ + 1, whatLength_ - 1, ignoreCase_)) return p;
+    const size_t anchor = anchor_.index;
+    const size_t end = candidatesEnd_ + anchor;
+    const Text& what = finder_.what_;
+    for (size_t a = anchors_.Next(start + anchor, end); a < end; a = anchors_.Next(a + 1, end)) {
+      const size_t p = a - anchor;
+      // The comparison, which fails at once almost everywhere, comes before the walk's question.
+      if (SameBytes(text_ + p, what.data(), what.size(), finder_.ignoreCase_) && walk.StopsAt(p)) return p;
     }
     return Text::npos;
   }
 
  private:
+  const TextFinder& finder_;
   const char* text_;
-  const char* what_;
-  size_t whatLength_;
-  size_t candidatesEnd_;  // one past the last position where what fits
-  bool ignoreCase_;
-  FirstByteFinder finder_;
+  size_t candidatesEnd_;  // one past the last position where the pattern fits
+  const Anchor& anchor_;
+  AnchorScan anchors_;
 };
+
+namespace {
 
 // A 1-based start turned into a byte offset (less than 1 counts as 1).
 inline size_t StartOffset(int start) { return start < 1 ? 0 : static_cast<size_t>(start) - 1; }
@@ -134,7 +255,14 @@ int FindText(const Text& text, const Text& what, int start, bool ignoreCase) {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (what.empty()) return 1;
-  const size_t p = Searcher(text, text.size(), what, ignoreCase).Next(i);
+  return TextFinder(what, ignoreCase).FindIn(text, start);
+}
+
+int TextFinder::FindIn(const Text& text, int start) const {
+  const size_t i = StartOffset(start);
+  if (i >= text.size()) return -1;
+  if (what_.empty()) return 1;
+  const size_t p = Scan(*this, text.data(), i, text.size()).Next(i);
   return p == Text::npos ? -1 : static_cast<int>(p + 1);
 }
 
@@ -145,7 +273,8 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
   if (what.empty()) return 1;
   // Every match along the walk from the first byte; the walk steps on by one character after a
   // match, so overlapping matches count.
-  Searcher searcher(text, region, what, ignoreCase);
+  const TextFinder finder(what, ignoreCase);
+  TextFinder::Scan searcher(finder, text.data(), 0, region);
   int last = -1;
   size_t from = 0;
   for (;;) {
@@ -165,7 +294,8 @@ Text ReplaceText(const Text& text, const Text& what, const Text& with, int start
   out.reserve(length + with.size());
   out.append(text, 0, i);
   // The bytes between matches are copied whole; after a match the walk goes on right behind it.
-  Searcher searcher(text, length, what, !caseSensitive);
+  const TextFinder finder(what, !caseSensitive);
+  TextFinder::Scan searcher(finder, text.data(), i, length);
   for (int done = 0; count < 0 || done < count; ++done) {
     const size_t p = searcher.Next(i);
     if (p == Text::npos) break;
@@ -195,12 +325,24 @@ Text MidText(const Text& text, int start, int n) {
 
 Text ToLowerAscii(const Text& text) {
   Text out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
+  char* const bytes = &out[0];
+  const size_t n = out.size();
+  for (size_t i = 0; i < n;) {
+    // Eight ASCII bytes from a character start are eight characters of their own.
+    if (n - i >= 8) {
+      const uint64_t eight = Load8(bytes + i);
+      if ((eight & kHighBits) == 0) {
+        Store8(bytes + i, FoldAscii8(eight));
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
-      ++i;  // both bytes of a double-byte character stay as they are
+      i += 2;  // both bytes of a double-byte character stay as they are
     } else {
-      out[i] = static_cast<char>(FoldAscii(c));
+      bytes[i] = static_cast<char>(FoldAscii(c));
+      ++i;
     }
   }
   return out;
@@ -222,10 +364,22 @@ Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool igno
   return RightText(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));
 }
 
-Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase) {
+namespace {
+
+// The marker with every "#引号" turned into a double quote: the marker itself when it has no '#'.
+const Text& QuotesNamed(const Text& marker, Text& replaced) {
   static const Text kQuoteName = "#\xD2\xFD\xBA\xC5";  // "#引号"
-  const Text openMarker = ReplaceText(open, kQuoteName, "\"", 1, kAllOccurrences, true);
-  const Text closeMarker = ReplaceText(close, kQuoteName, "\"", 1, kAllOccurrences, true);
+  if (marker.find('#') == Text::npos) return marker;
+  replaced = ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
+  return replaced;
+}
+
+}  // namespace
+
+Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase) {
+  Text openReplaced, closeReplaced;
+  const Text& openMarker = QuotesNamed(open, openReplaced);
+  const Text& closeMarker = QuotesNamed(close, closeReplaced);
   int p = FindText(text, openMarker, start, ignoreCase);
   if (p == -1) return Text();
   int q = p + static_cast<int>(openMarker.size());

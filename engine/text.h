@@ -14,6 +14,33 @@ constexpr int kAllOccurrences = -1;
 // Position of the first occurrence of `what` at or after `start` (less than 1 counts as 1); -1 when none.
 int FindText(const Text& text, const Text& what, int start, bool ignoreCase);
 
+// FindText of one `what` in many texts: what the search needs to know of `what` is worked out once.
+class TextFinder {
+ public:
+  // `what` must outlive the finder.
+  TextFinder(const Text& what, bool ignoreCase);
+  // FindText(text, what, start, ignoreCase).
+  int FindIn(const Text& text, int start) const;
+
+  class Scan;  // the matches in one text
+
+ private:
+  // The byte of `what` that a scan looks for first.
+  struct Anchor {
+    size_t index = 0;                     // its position in what
+    unsigned char one = 0, other = 0;     // the byte, and its other case when both count
+    bool bothCases = false;
+  };
+  Anchor MakeAnchor(bool rarest) const;
+  const Anchor& AnchorFor(size_t bytesToScan) const;
+
+  const Text& what_;
+  bool ignoreCase_;
+  // Worked out when a scan first needs them.
+  mutable Anchor first_, rarest_;
+  mutable bool firstReady_ = false, rarestReady_ = false;
+};
+
 // Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.
 int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase);
 

@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "engine/annotate.h"
 #include "engine/text.h"
+#include "libraries/feature_library.h"
 
 namespace {
 
@@ -109,6 +111,29 @@ TEST(TextScan, LongRunsOfLeadRangeBytes) {
   // Upper and lower case first letters interleaved: the earliest counts, whichever case it is.
   EXPECT_EQ(FindText("xxXxX-Xx-", "x-", 1, true), 5);
   EXPECT_EQ(ReplaceText("Xx-xX-", "X-", "#", 1, kAllOccurrences, false), "X#x#");
+}
+
+TEST(TextScan, FeatureLineIsTheFirstLineThatHoldsThePattern) {
+  // Libraries with line ends everywhere, lone CR and LF, a lead byte just before CR LF (so that
+  // the CR LF is not a line end), and patterns that hold CR or LF themselves.
+  const unsigned char alphabet[] = {'a', 'A', 'x', '\r', '\n', 0xB0, 0xD7, ' '};
+  std::mt19937 rng(54);
+  std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 1);
+  auto randomBytes = [&](size_t maxLength) {
+    std::string bytes(std::uniform_int_distribution<size_t>(0, maxLength)(rng), '\0');
+    for (char& c : bytes) c = static_cast<char>(alphabet[pick(rng)]);
+    return bytes;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const FeatureLibrary library = LibraryFromBytes(randomBytes(40));
+    const std::string pattern = randomBytes(3);
+    int expected = 0;
+    for (size_t i = 0; i < library.lines.size() && expected == 0; ++i) {
+      if (PlainFind(library.lines[i], pattern, 1, true) != -1) expected = static_cast<int>(i) + 1;
+    }
+    SCOPED_TRACE(::testing::PrintToString(library.text) + " / " + ::testing::PrintToString(pattern));
+    ASSERT_EQ(FindFeatureLine(library, pattern), expected);
+  }
 }
 
 TEST(TextScan, DropCharsOnAsciiEndsAtTheFirstZeroByte) {

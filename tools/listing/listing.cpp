@@ -6,12 +6,25 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of every hex digit, -1 for any other byte.
+struct HexDigitTable {
+  signed char value[256];
+};
+
+constexpr HexDigitTable MakeHexDigitTable() {
+  HexDigitTable table{};
+  for (int c = 0; c < 256; ++c) table.value[c] = -1;
+  for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<signed char>(d);
+  for (int d = 0; d < 6; ++d) {
+    table.value['a' + d] = static_cast<signed char>(10 + d);
+    table.value['A' + d] = static_cast<signed char>(10 + d);
+  }
+  return table;
 }
+
+constexpr HexDigitTable kHexDigits = MakeHexDigitTable();
+
+inline int HexDigit(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
 
 bool ParseAddress(const char* field, size_t length, uint32_t& address) {
   if (length == 0 || length > 8) return false;
