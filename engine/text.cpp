@@ -34,6 +34,23 @@ inline uint64_t FoldAscii8(uint64_t x) {
   return x | (upper >> 2);
 }
 
+// The high bit of every byte of x that is zero, exactly: adding 0x7F to a byte's low seven bits
+// never carries into the next byte.
+inline uint64_t ZeroBytes(uint64_t x) { return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits; }
+
+// The offset of the first byte marked in ZeroBytes' result (not zero), in memory order.
+inline size_t FirstMarked(uint64_t marks) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+#else
+  size_t offset = 0;
+  unsigned char bytes[8];
+  std::memcpy(bytes, &marks, 8);
+  while (bytes[offset] == 0) ++offset;
+  return offset;
+#endif
+}
+
 // Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase. Eight bytes
 // at a time: most comparisons fail within the first eight.
 inline bool SameBytes(const char* t, const char* what, size_t n, bool ignoreCase) {
@@ -113,43 +130,25 @@ inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
 
 TextFinder::TextFinder(const Text& what, bool ignoreCase) : what_(what), ignoreCase_(ignoreCase) {}
 
-// The pattern's first byte, or the rarest one by Commonness.
-inline TextFinder::Anchor TextFinder::MakeAnchor(bool rarest) const {
+// The pattern's rarest byte by Commonness (the first of equals), worked out when a long scan first
+// needs it.
+const TextFinder::Anchor& TextFinder::Rarest() const {
+  if (rarestReady_) return rarest_;
   size_t index = 0;
-  if (rarest) {
-    int bestRank = Commonness(static_cast<unsigned char>(what_[0]));
-    for (size_t i = 1; i < what_.size() && bestRank > 0; ++i) {
-      const int rank = Commonness(static_cast<unsigned char>(what_[i]));
-      if (rank < bestRank) {
-        index = i;
-        bestRank = rank;
-      }
+  int bestRank = Commonness(static_cast<unsigned char>(what_[0]));
+  for (size_t i = 1; i < what_.size() && bestRank > 0; ++i) {
+    const int rank = Commonness(static_cast<unsigned char>(what_[i]));
+    if (rank < bestRank) {
+      index = i;
+      bestRank = rank;
     }
   }
   const unsigned char c = static_cast<unsigned char>(what_[index]);
-  Anchor anchor;
-  anchor.index = index;
-  anchor.bothCases = ignoreCase_ && IsAsciiLetter(c);
-  anchor.one = anchor.bothCases ? FoldAscii(c) : c;
-  anchor.other = anchor.bothCases ? static_cast<unsigned char>(anchor.one - ('a' - 'A')) : c;
-  return anchor;
-}
-
-// A short text is scanned from the pattern's first byte; choosing a rarer byte pays only where
-// there are many bytes to skip.
-const TextFinder::Anchor& TextFinder::AnchorFor(size_t bytesToScan) const {
-  constexpr size_t kLongScan = 64;
-  if (bytesToScan < kLongScan) {
-    if (!firstReady_) {
-      first_ = MakeAnchor(false);
-      firstReady_ = true;
-    }
-    return first_;
-  }
-  if (!rarestReady_) {
-    rarest_ = MakeAnchor(true);
-    rarestReady_ = true;
-  }
+  rarest_.index = index;
+  rarest_.bothCases = ignoreCase_ && IsAsciiLetter(c);
+  rarest_.one = rarest_.bothCases ? FoldAscii(c) : c;
+  rarest_.other = rarest_.bothCases ? static_cast<unsigned char>(rarest_.one - ('a' - 'A')) : c;
+  rarestReady_ = true;
   return rarest_;
 }
 
@@ -199,40 +198,83 @@ class AnchorScan {
 }  // namespace
 
 // The matches of the pattern that lie wholly within the first `limit` bytes of a text, found from
-// left to right along the character walk. One scan serves all the matches a caller asks for, so
-// that the anchor byte is looked for only once.
+// left to right along the character walk. A short stretch is simply walked; a long one is skipped
+// through from one anchor byte to the next. One scan serves all the matches a caller asks for,
+// so that the anchor byte is looked for only once.
 class TextFinder::Scan {
  public:
-  // `start` is where the first search will begin.
-  Scan(const TextFinder& finder, const char* text, size_t start, size_t limit)
+  Scan(const TextFinder& finder, const char* text, size_t limit)
       : finder_(finder),
         text_(text),
-        candidatesEnd_(limit >= finder.what_.size() ? limit - finder.what_.size() + 1 : 0),
-        anchor_(finder.AnchorFor(limit > start ? limit - start : 0)),
-        anchors_(text, anchor_.one, anchor_.other, anchor_.bothCases) {}
+        limit_(limit),
+        candidatesEnd_(limit >= finder.what_.size() ? limit - finder.what_.size() + 1 : 0) {}
 
   // The first match at or after `start`, which the walk takes as a character start; npos when
   // none. Each call must start at or after the previous call's start.
   size_t Next(size_t start) {
     if (start >= candidatesEnd_) return Text::npos;
-    CharacterWalk walk(text_, start);
-    const size_t anchor = anchor_.index;
-    const size_t end = candidatesEnd_ + anchor;
+    return candidatesEnd_ - start <= kShortStretch ? Walk(start) : Skip(start);
+  }
+
+ private:
+  static constexpr size_t kShortStretch = 64;
+
+  // The plain walk, eight bytes at a time where all eight are ASCII: each of them is then a
+  // character of its own, and only those that equal the pattern's first byte are looked at.
+  size_t Walk(size_t start) const {
     const Text& what = finder_.what_;
-    for (size_t a = anchors_.Next(start + anchor, end); a < end; a = anchors_.Next(a + 1, end)) {
-      const size_t p = a - anchor;
+    const bool ignoreCase = finder_.ignoreCase_;
+    const unsigned char first = static_cast<unsigned char>(what[0]);
+    const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
+    const uint64_t wantedEverywhere = 0x0101010101010101ull * wanted;
+    const char* const rest = what.data() + 1;
+    const size_t restLength = what.size() - 1;
+    size_t byteByByteUntil = 0;
+    for (size_t p = start; p < candidatesEnd_;) {
+      if (p >= byteByByteUntil && limit_ - p >= 8) {
+        const uint64_t eight = Load8(text_ + p);
+        if ((eight & kHighBits) == 0) {
+          for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
+               marks &= marks - 1) {
+            const size_t q = p + FirstMarked(marks);
+            if (q >= candidatesEnd_) return Text::npos;
+            if (SameBytes(text_ + q + 1, rest, restLength, ignoreCase)) return q;
+          }
+          p += 8;
+          continue;
+        }
+        byteByByteUntil = p + 8;
+      }
+      const unsigned char c = static_cast<unsigned char>(text_[p]);
+      if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text_ + p + 1, rest, restLength, ignoreCase)) return p;
+      p += c >= 0x80 ? 2 : 1;
+    }
+    return Text::npos;
+  }
+
+  size_t Skip(size_t start) {
+    if (anchor_ == nullptr) {
+      anchor_ = &finder_.Rarest();
+      anchors_ = AnchorScan(text_, anchor_->one, anchor_->other, anchor_->bothCases);
+    }
+    CharacterWalk walk(text_, start);
+    const size_t index = anchor_->index;
+    const size_t end = candidatesEnd_ + index;
+    const Text& what = finder_.what_;
+    for (size_t a = anchors_.Next(start + index, end); a < end; a = anchors_.Next(a + 1, end)) {
+      const size_t p = a - index;
       // The comparison, which fails at once almost everywhere, comes before the walk's question.
       if (SameBytes(text_ + p, what.data(), what.size(), finder_.ignoreCase_) && walk.StopsAt(p)) return p;
     }
     return Text::npos;
   }
 
- private:
   const TextFinder& finder_;
   const char* text_;
+  size_t limit_;          // the bytes that the matches must lie in
   size_t candidatesEnd_;  // one past the last position where the pattern fits
-  const Anchor& anchor_;
-  AnchorScan anchors_;
+  const Anchor* anchor_ = nullptr;
+  AnchorScan anchors_{nullptr, 0, 0, false};
 };
 
 namespace {
@@ -262,7 +304,7 @@ int TextFinder::FindIn(const Text& text, int start) const {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (what_.empty()) return 1;
-  const size_t p = Scan(*this, text.data(), i, text.size()).Next(i);
+  const size_t p = Scan(*this, text.data(), text.size()).Next(i);
   return p == Text::npos ? -1 : static_cast<int>(p + 1);
 }
 
@@ -274,7 +316,7 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
   // Every match along the walk from the first byte; the walk steps on by one character after a
   // match, so overlapping matches count.
   const TextFinder finder(what, ignoreCase);
-  TextFinder::Scan searcher(finder, text.data(), 0, region);
+  TextFinder::Scan searcher(finder, text.data(), region);
   int last = -1;
   size_t from = 0;
   for (;;) {
@@ -295,7 +337,7 @@ Text ReplaceText(const Text& text, const Text& what, const Text& with, int start
   out.append(text, 0, i);
   // The bytes between matches are copied whole; after a match the walk goes on right behind it.
   const TextFinder finder(what, !caseSensitive);
-  TextFinder::Scan searcher(finder, text.data(), i, length);
+  TextFinder::Scan searcher(finder, text.data(), length);
   for (int done = 0; count < 0 || done < count; ++done) {
     const size_t p = searcher.Next(i);
     if (p == Text::npos) break;

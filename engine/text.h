@@ -31,14 +31,12 @@ class TextFinder {
     unsigned char one = 0, other = 0;     // the byte, and its other case when both count
     bool bothCases = false;
   };
-  Anchor MakeAnchor(bool rarest) const;
-  const Anchor& AnchorFor(size_t bytesToScan) const;
+  const Anchor& Rarest() const;
 
   const Text& what_;
   bool ignoreCase_;
-  // Worked out when a scan first needs them.
-  mutable Anchor first_, rarest_;
-  mutable bool firstReady_ = false, rarestReady_ = false;
+  mutable Anchor rarest_;  // worked out when a long scan first needs it
+  mutable bool rarestReady_ = false;
 };
 
 // Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.

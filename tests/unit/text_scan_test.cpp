@@ -71,8 +71,8 @@ std::string PlainReplace(const std::string& text, const std::string& what, const
 // bytes that are also ASCII letters.
 const unsigned char kAlphabet[] = {'a', 'A', 'b', 'B', 'x', 'X', '0', ',', 0xB0, 0xD7, 0xA2, 0x81};
 
-std::string RandomText(std::mt19937& rng, size_t maxLength) {
-  std::uniform_int_distribution<size_t> length(0, maxLength);
+std::string RandomText(std::mt19937& rng, size_t minLength, size_t maxLength) {
+  std::uniform_int_distribution<size_t> length(minLength, maxLength);
   std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 1);
   std::string text(length(rng), '\0');
   for (char& c : text) c = static_cast<char>(kAlphabet[pick(rng)]);
@@ -82,8 +82,9 @@ std::string RandomText(std::mt19937& rng, size_t maxLength) {
 TEST(TextScan, SearchesAgreeWithThePlainWalk) {
   std::mt19937 rng(936);
   for (int round = 0; round < 40000; ++round) {
-    const std::string text = RandomText(rng, 24);
-    const std::string what = RandomText(rng, 3);
+    // Short texts are walked byte by byte, long ones skipped through from anchor to anchor.
+    const std::string text = round % 4 == 0 ? RandomText(rng, 60, 200) : RandomText(rng, 0, 24);
+    const std::string what = RandomText(rng, 0, 3);
     const int start = std::uniform_int_distribution<int>(-1, static_cast<int>(text.size()) + 2)(rng);
     const int count = std::uniform_int_distribution<int>(-1, 2)(rng);
     const bool flag = (round & 1) != 0;
@@ -99,11 +100,13 @@ TEST(TextScan, LongRunsOfLeadRangeBytes) {
   // 0xD7 is both the first byte of the comment marker and a frequent lead and trail byte: only the
   // occurrences on a character start count, however long the run before them.
   const std::string marker = "\xD7\xA2\xCA\xCD\xA3\xBA";  // 注释：
-  for (size_t run = 0; run < 9; ++run) {
-    const std::string text = std::string(run, '\xD7') + marker + "ok";
-    SCOPED_TRACE(run);
-    EXPECT_EQ(FindText(text, marker, 1, false), PlainFind(text, marker, 1, false));
-    EXPECT_EQ(TextAfterLast(text, marker, 0, false), run % 2 == 0 ? "ok" : "");
+  for (const std::string& lead : {std::string(), std::string(80, 'a')}) {  // walked, and skipped through
+    for (size_t run = 0; run < 9; ++run) {
+      const std::string text = lead + std::string(run, '\xD7') + marker + "ok";
+      SCOPED_TRACE(std::to_string(lead.size()) + " " + std::to_string(run));
+      EXPECT_EQ(FindText(text, marker, 1, false), PlainFind(text, marker, 1, false));
+      EXPECT_EQ(TextAfterLast(text, marker, 0, false), run % 2 == 0 ? "ok" : "");
+    }
   }
   // A trail byte that reads as the letter a is not the start of "ab".
   EXPECT_EQ(FindText("\xB0" "ab", "AB", 1, true), -1);
@@ -125,7 +128,7 @@ TEST(TextScan, FeatureLineIsTheFirstLineThatHoldsThePattern) {
     return bytes;
   };
   for (int round = 0; round < 20000; ++round) {
-    const FeatureLibrary library = LibraryFromBytes(randomBytes(40));
+    const FeatureLibrary library = LibraryFromBytes(randomBytes(round % 2 ? 40 : 300));
     const std::string pattern = randomBytes(3);
     int expected = 0;
     for (size_t i = 0; i < library.lines.size() && expected == 0; ++i) {
