@@ -115,7 +115,11 @@ constexpr CommonnessTable MakeCommonnessTable() {
       " ",
   };
   CommonnessTable table{};
-  for (int c = 0; c < 256; ++c) table.rank[c] = 100;  // lead and trail bytes, which fill the templates
+  // Lead and trail bytes fill the Chinese templates; the lead bytes of the rarely used symbol rows
+  // of code page 936 (0xA2, 0xA4 to 0xA9) are rarer there than the others.
+  for (int c = 0; c < 256; ++c) table.rank[c] = c >= 0x80 ? 100 : 90;
+  for (int c = 0xA4; c <= 0xA9; ++c) table.rank[c] = 80;
+  table.rank[0xA2] = 80;
   for (unsigned char r = 0; r < sizeof byRank / sizeof byRank[0]; ++r) {
     for (const char* c = byRank[r]; *c != '\0'; ++c) table.rank[static_cast<unsigned char>(*c)] = r;
   }
@@ -332,18 +336,21 @@ Text ReplaceText(const Text& text, const Text& what, const Text& with, int start
   size_t i = StartOffset(start);
   if (text.empty() || what.empty() || i >= length || count == 0) return text;
   const size_t whatLength = what.size();
-  Text out;
-  out.reserve(length + with.size());
-  out.append(text, 0, i);
-  // The bytes between matches are copied whole; after a match the walk goes on right behind it.
   const TextFinder finder(what, !caseSensitive);
   TextFinder::Scan searcher(finder, text.data(), length);
-  for (int done = 0; count < 0 || done < count; ++done) {
-    const size_t p = searcher.Next(i);
-    if (p == Text::npos) break;
-    out.append(text, i, p - i);
+  size_t p = searcher.Next(i);
+  if (p == Text::npos) return text;
+  Text out;
+  out.reserve(length + (with.size() > whatLength ? with.size() - whatLength : 0));
+  out.append(text, 0, p);
+  // The bytes between matches are copied whole; after a match the walk goes on right behind it.
+  for (int done = 1;; ++done) {
     out += with;
     i = p + whatLength;
+    if (count >= 0 && done >= count) break;
+    p = searcher.Next(i);
+    if (p == Text::npos) break;
+    out.append(text, i, p - i);
   }
   out.append(text, i, Text::npos);
   return out;

@@ -98,6 +98,38 @@ TEST(ListingInput, AnIllFormedLineFarIntoTheFileIsNamedAndNothingIsPrinted) {
   EXPECT_EQ(errors.str(), err);
 }
 
+TEST(ListingReader, CheckingAgreesWithReadingAtTheEdgesOfALine) {
+  struct Case {
+    std::string content;
+    std::string error;  // empty: the listing reads
+    std::string lastText;
+  };
+  const Case cases[] = {
+      {"1\t90\t\r\n", "", ""},                                    // an empty text before CR LF
+      {"1\t90\r\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},  // the CR is no field end
+      {"1\t90\n2\t90\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
+      {"1\t9\r0\tnop\n", "line 1: the dump holds a character that is not a hex digit, a blank or ':'", ""},
+      {"; a\tcomment\tline\n\n1\t90\tnop\tand a tab\n", "", "nop\tand a tab"},
+      {"1\t90\tnop\r\n2\t90\tretn", "", "retn"},              // no line feed at the end
+      {"1\t9090\tnop\n2\t90\tnop\n", "line 2: the address lies inside the previous instruction", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ListingReader reading(c.content, ListingEncoding::Gbk), checking(c.content, ListingEncoding::Gbk);
+    ListingLine line;
+    std::string lastText;
+    int read = 0, checked = 0;
+    while (reading.Next(line)) ++read, lastText = line.text;
+    while (checking.Check()) ++checked;
+    EXPECT_EQ(reading.error(), c.error);
+    EXPECT_EQ(checking.error(), c.error);
+    EXPECT_EQ(read, checked);
+    if (c.error.empty()) {
+      EXPECT_EQ(lastText, c.lastText);
+    }
+  }
+}
+
 TEST(ListingInput, AFileThatCannotBeRead) {
   TempFolder folder;
   bool ok = true;

@@ -37,9 +37,11 @@ bool ParseAddress(const char* field, size_t length, uint32_t& address) {
   return true;
 }
 
-// DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes.
-bool ParseDump(const char* field, size_t length, std::vector<uint8_t>& bytes, std::string& problem) {
-  bytes.clear();
+// DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes. The bytes go into
+// `bytes` when it is given; `count` is their number either way.
+bool ParseDump(const char* field, size_t length, std::vector<uint8_t>* bytes, size_t& count, std::string& problem) {
+  if (bytes != nullptr) bytes->clear();
+  count = 0;
   int high = -1;  // the first digit of a pair not yet complete
   for (size_t i = 0; i < length; ++i) {
     const char c = field[i];
@@ -52,11 +54,12 @@ bool ParseDump(const char* field, size_t length, std::vector<uint8_t>& bytes, st
     if (high < 0) {
       high = d;
     } else {
-      bytes.push_back(static_cast<uint8_t>(high * 16 + d));
+      if (bytes != nullptr) bytes->push_back(static_cast<uint8_t>(high * 16 + d));
+      ++count;
       high = -1;
     }
   }
-  if (bytes.empty() && high < 0) {
+  if (count == 0 && high < 0) {
     problem = "the dump is empty";
     return false;
   }
@@ -65,6 +68,13 @@ bool ParseDump(const char* field, size_t length, std::vector<uint8_t>& bytes, st
     return false;
   }
   return true;
+}
+
+// The first tab or line feed at or after `from`, or `end`. The address and the dump are short,
+// so a plain loop beats starting memchr twice.
+inline const char* TabOrLineEnd(const char* from, const char* end) {
+  while (from < end && *from != '\t' && *from != '\n') ++from;
+  return from;
 }
 
 // Strict UTF-8 decoding into UTF-16 code units (code page 936 has nothing beyond the BMP).
@@ -141,46 +151,65 @@ void ListingReader::Continue(const char* data, size_t size) {
   begin_ = 0;
 }
 
-bool ListingReader::Next(ListingLine& entry) {
+bool ListingReader::Next(ListingLine& line) { return Read(&line); }
+
+bool ListingReader::Check() { return Read(nullptr); }
+
+bool ListingReader::Read(ListingLine* entry) {
   if (!error_.empty()) return false;
   const char* const data = data_;
+  const char* const pieceEnd = data_ + size_;
   while (begin_ < size_) {
-    const void* newline = std::memchr(data + begin_, '\n', size_ - begin_);
-    const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - data) : size_;
     const char* line = data + begin_;
-    size_t length = end - begin_;
-    begin_ = end + 1;
     ++lineNumber_;
-    if (length > 0 && line[length - 1] == '\r') --length;
-    if (length == 0 || line[0] == ';') continue;
-
     auto fail = [&](const std::string& what) {
       error_ = "line " + std::to_string(lineNumber_) + ": " + what;
       return false;
     };
-    const char* tab1 = static_cast<const char*>(std::memchr(line, '\t', length));
-    const char* tab2 = tab1 ? static_cast<const char*>(std::memchr(tab1 + 1, '\t', line + length - tab1 - 1)) : nullptr;
-    if (tab2 == nullptr) return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
+    // ADDRESS and DUMP end at a tab; the line ends at a line feed (a CR before it is dropped).
+    const char* tab1 = TabOrLineEnd(line, pieceEnd);
+    const char* tab2 = tab1 < pieceEnd && *tab1 == '\t' ? TabOrLineEnd(tab1 + 1, pieceEnd) : tab1;
+    const char* from = tab2 < pieceEnd && *tab2 == '\t' ? tab2 + 1 : tab2;
+    const void* newline = std::memchr(from, '\n', static_cast<size_t>(pieceEnd - from));
+    const char* lineEnd = newline ? static_cast<const char*>(newline) : pieceEnd;
+    begin_ = static_cast<size_t>(lineEnd - data) + 1;
+    size_t length = static_cast<size_t>(lineEnd - line);
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length == 0 || line[0] == ';') {
+      continue;
+    }
+    // A tab found only in the CR dropped from the line's end, or no second tab, is no field end.
+    if (tab1 >= line + length || tab2 >= line + length || *tab2 != '\t') {
+      return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
+    }
 
-    entry.lineNumber = lineNumber_;
-    if (!ParseAddress(line, static_cast<size_t>(tab1 - line), entry.address)) {
+    uint32_t address = 0;
+    if (!ParseAddress(line, static_cast<size_t>(tab1 - line), address)) {
       return fail("the address is not 1 to 8 hex digits");
     }
-    entry.dump.assign(tab1 + 1, tab2);
     std::string problem;
-    if (!ParseDump(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1), entry.bytes, problem)) return fail(problem);
+    size_t byteCount = 0;
+    if (!ParseDump(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1), entry ? &entry->bytes : nullptr, byteCount, problem)) {
+      return fail(problem);
+    }
     const char* text = tab2 + 1;
     const size_t textLength = static_cast<size_t>(line + length - text);
     if (std::memchr(text, '\0', textLength) != nullptr) return fail("the instruction text holds a zero byte");
     if (encoding_ == ListingEncoding::Utf8) {
-      if (!Utf8ToCp936Strict(std::string(text, textLength), entry.text)) {
+      std::string scratch;
+      if (!Utf8ToCp936Strict(std::string(text, textLength), entry ? entry->text : scratch)) {
         return fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
       }
-    } else {
-      entry.text.assign(text, textLength);
+    } else if (entry != nullptr) {
+      entry->text.assign(text, textLength);
     }
-    if (entry.address < endOfPrevious_) return fail("the address lies inside the previous instruction");
-    endOfPrevious_ = static_cast<uint64_t>(entry.address) + entry.bytes.size();
+    if (address < endOfPrevious_) return fail("the address lies inside the previous instruction");
+    endOfPrevious_ = static_cast<uint64_t>(address) + byteCount;
+    if (entry != nullptr) {
+      entry->lineNumber = lineNumber_;
+      entry->address = address;
+      entry->dump.assign(tab1 + 1, tab2);
+    }
     return true;
   }
   return false;

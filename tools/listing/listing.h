@@ -33,9 +33,13 @@ class ListingReader {
   // The next instruction line of the piece: true. False at the piece's end, or at an ill-formed
   // line; then error() names the line number and what is wrong, and every later call is false.
   bool Next(ListingLine& line);
+  // Next without handing the line out: the same checks and the same answer, less work.
+  bool Check();
   const std::string& error() const { return error_; }
 
  private:
+  bool Read(ListingLine* line);  // null: check only
+
   ListingEncoding encoding_;
   const char* data_ = nullptr;
   size_t size_ = 0;

@@ -35,14 +35,22 @@ bool ListingInput::Open() {
 }
 
 bool ListingInput::ForEachLine(const std::function<void(ListingLine&)>& handle) {
-  if (!standardInput_) return ReadFileInPieces(handle);
+  if (!standardInput_) return ReadFileInPieces(&handle);
   ListingReader reader(content_, options_.encoding);
   ListingLine line;
   while (reader.Next(line)) handle(line);
   return reader.error().empty() || IllFormed(reader.error());
 }
 
-bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>& handle) {
+bool ListingInput::CheckAllLines() {
+  if (!standardInput_) return ReadFileInPieces(nullptr);
+  ListingReader reader(content_, options_.encoding);
+  while (reader.Check()) {
+  }
+  return reader.error().empty() || IllFormed(reader.error());
+}
+
+bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>* handle) {
   std::FILE* file = platform::OpenFileForReading(Utf8ToUtf16(options_.file));
   if (file == nullptr) return CannotRead();
   if (buffer_.empty()) buffer_.resize(kPieceSize);
@@ -68,7 +76,12 @@ bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>& han
     }
     const size_t pieceEnd = atEnd ? filled : kept + lineEnd;
     reader.Continue(buffer.data(), pieceEnd);
-    while (reader.Next(line)) handle(line);
+    if (handle != nullptr) {
+      while (reader.Next(line)) (*handle)(line);
+    } else {
+      while (reader.Check()) {
+      }
+    }
     if (!reader.error().empty()) ok = IllFormed(reader.error());
     std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pieceEnd), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
               buffer.begin());

@@ -21,8 +21,12 @@ class ListingInput {
   // False after printing the message of an ill-formed line or of a file that cannot be read.
   bool ForEachLine(const std::function<void(ListingLine&)>& handle);
 
+  // ForEachLine with nothing to do for a line: whether the whole listing can be read.
+  bool CheckAllLines();
+
  private:
-  bool ReadFileInPieces(const std::function<void(ListingLine&)>& handle);
+  // With a null handle the lines are only checked.
+  bool ReadFileInPieces(const std::function<void(ListingLine&)>* handle);
   bool CannotRead();
   bool IllFormed(const std::string& error);
 

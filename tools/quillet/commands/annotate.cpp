@@ -1,5 +1,6 @@
 // quillet annotate: the engine's comment for every instruction of a listing, one line each, in
 // the output window's format. No walk rules: every line is printed, none ends the run.
+#include <cstring>
 #include <ostream>
 
 #include "engine/annotate.h"
@@ -12,12 +13,29 @@ namespace {
 // Output goes to the stream in pieces of about this size, each ending with a whole line.
 constexpr size_t kOutputPiece = 64 * 1024;
 
-// The window's address column: eight upper-case hex digits.
-void AppendLineAddress(uint32_t address, Text& out) {
+// One line of the output window's format: the address as eight upper-case hex digits, two
+// blanks, the instruction (left out when brief) and two blanks, the comment, CR LF; appended
+// with one resize and plain copies.
+void AppendLine(uint32_t address, const Text& instruction, const Text& comment, bool brief, Text& out) {
   static const char kDigits[] = "0123456789ABCDEF";
-  char digits[8];
-  for (int i = 7; i >= 0; --i, address >>= 4) digits[i] = kDigits[address & 0xF];
-  out.append(digits, sizeof digits);
+  const size_t size = 8 + 2 + (brief ? 0 : instruction.size() + 2) + comment.size() + 2;
+  const size_t at = out.size();
+  out.resize(at + size);
+  char* p = &out[at];
+  for (int i = 7; i >= 0; --i, address >>= 4) p[i] = kDigits[address & 0xF];
+  p += 8;
+  *p++ = ' ';
+  *p++ = ' ';
+  if (!brief) {
+    std::memcpy(p, instruction.data(), instruction.size());
+    p += instruction.size();
+    *p++ = ' ';
+    *p++ = ' ';
+  }
+  std::memcpy(p, comment.data(), comment.size());
+  p += comment.size();
+  *p++ = '\r';
+  *p = '\n';
 }
 
 void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
@@ -40,22 +58,13 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   // An ill-formed line anywhere stops the command before anything is printed: the listing is
   // checked whole first, then read again as it is annotated.
   ListingInput listing(options, console);
-  if (!listing.Open() || !listing.ForEachLine([](ListingLine&) {})) return kExitFailure;
+  if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
-  static const Text kSeparator = "  ";
-  static const Text kLineEnd = "\r\n";
   Text piece;
   piece.reserve(kOutputPiece + 4096);
   const bool read = listing.ForEachLine([&](ListingLine& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendLineAddress(line.address, piece);
-    piece += kSeparator;
-    if (!options.brief) {
-      piece += line.text;
-      piece += kSeparator;
-    }
-    piece += comment;
-    piece += kLineEnd;
+    AppendLine(line.address, line.text, comment, options.brief, piece);
     if (piece.size() >= kOutputPiece) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
