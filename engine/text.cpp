@@ -80,6 +80,7 @@ class CharacterWalk {
   // Whether the walk from the start stops at position p (p at or after the last position asked).
   bool StopsAt(size_t p) {
     size_t runStart = p;
+    while (runStart - knownStart_ >= 8 && (Load8(text_ + runStart - 8) & kHighBits) == kHighBits) runStart -= 8;
     while (runStart > knownStart_ && static_cast<unsigned char>(text_[runStart - 1]) >= 0x80) --runStart;
     const bool stops = (p - runStart) % 2 == 0;
     // p itself, or the byte after the trail byte at p, is a character start: later questions
@@ -129,6 +130,46 @@ constexpr CommonnessTable MakeCommonnessTable() {
 constexpr CommonnessTable kCommonness = MakeCommonnessTable();
 
 inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
+
+// The first match of what (whatLength bytes, at least one) at or after `start` that lies wholly
+// within the first `limit` bytes, along the character walk from `start`; npos when none. The plain
+// walk, eight bytes at a time where all eight are ASCII: each of them is then a character of its
+// own, and only those that equal the pattern's first byte are looked at.
+inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
+                         bool ignoreCase) {
+  if (limit < whatLength) return Text::npos;
+  const size_t candidatesEnd = limit - whatLength + 1;
+  const unsigned char first = static_cast<unsigned char>(what[0]);
+  const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
+  const uint64_t wantedEverywhere = 0x0101010101010101ull * wanted;
+  const char* const rest = what + 1;
+  const size_t restLength = whatLength - 1;
+  size_t byteByByteUntil = 0;
+  for (size_t p = start; p < candidatesEnd;) {
+    if (p >= byteByByteUntil && limit - p >= 8) {
+      const uint64_t eight = Load8(text + p);
+      if ((eight & kHighBits) == 0) {
+        for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
+             marks &= marks - 1) {
+          const size_t q = p + FirstMarked(marks);
+          if (q >= candidatesEnd) return Text::npos;
+          if (SameBytes(text + q + 1, rest, restLength, ignoreCase)) return q;
+        }
+        p += 8;
+        continue;
+      }
+      byteByByteUntil = p + 8;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[p]);
+    if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase)) return p;
+    p += c >= 0x80 ? 2 : 1;
+  }
+  return Text::npos;
+}
+
+// Below this many bytes a text is walked: choosing an anchor byte and skipping with memchr pays
+// only over longer stretches.
+constexpr size_t kShortText = 64;
 
 }  // namespace
 
@@ -217,43 +258,12 @@ class TextFinder::Scan {
   // none. Each call must start at or after the previous call's start.
   size_t Next(size_t start) {
     if (start >= candidatesEnd_) return Text::npos;
-    return candidatesEnd_ - start <= kShortStretch ? Walk(start) : Skip(start);
+    return candidatesEnd_ - start <= kShortText ? Walk(start) : Skip(start);
   }
 
  private:
-  static constexpr size_t kShortStretch = 64;
-
-  // The plain walk, eight bytes at a time where all eight are ASCII: each of them is then a
-  // character of its own, and only those that equal the pattern's first byte are looked at.
   size_t Walk(size_t start) const {
-    const Text& what = finder_.what_;
-    const bool ignoreCase = finder_.ignoreCase_;
-    const unsigned char first = static_cast<unsigned char>(what[0]);
-    const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
-    const uint64_t wantedEverywhere = 0x0101010101010101ull * wanted;
-    const char* const rest = what.data() + 1;
-    const size_t restLength = what.size() - 1;
-    size_t byteByByteUntil = 0;
-    for (size_t p = start; p < candidatesEnd_;) {
-      if (p >= byteByByteUntil && limit_ - p >= 8) {
-        const uint64_t eight = Load8(text_ + p);
-        if ((eight & kHighBits) == 0) {
-          for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
-               marks &= marks - 1) {
-            const size_t q = p + FirstMarked(marks);
-            if (q >= candidatesEnd_) return Text::npos;
-            if (SameBytes(text_ + q + 1, rest, restLength, ignoreCase)) return q;
-          }
-          p += 8;
-          continue;
-        }
-        byteByByteUntil = p + 8;
-      }
-      const unsigned char c = static_cast<unsigned char>(text_[p]);
-      if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text_ + p + 1, rest, restLength, ignoreCase)) return p;
-      p += c >= 0x80 ? 2 : 1;
-    }
-    return Text::npos;
+    return WalkSearch(text_, limit_, start, finder_.what_.data(), finder_.what_.size(), finder_.ignoreCase_);
   }
 
   size_t Skip(size_t start) {
@@ -301,6 +311,10 @@ int FindText(const Text& text, const Text& what, int start, bool ignoreCase) {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (what.empty()) return 1;
+  if (text.size() - i <= kShortText) {
+    const size_t p = WalkSearch(text.data(), text.size(), i, what.data(), what.size(), ignoreCase);
+    return p == Text::npos ? -1 : static_cast<int>(p + 1);
+  }
   return TextFinder(what, ignoreCase).FindIn(text, start);
 }
 
@@ -319,6 +333,15 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
   if (what.empty()) return 1;
   // Every match along the walk from the first byte; the walk steps on by one character after a
   // match, so overlapping matches count.
+  if (region <= kShortText) {
+    int last = -1;
+    for (size_t from = 0;;) {
+      const size_t p = WalkSearch(text.data(), region, from, what.data(), what.size(), ignoreCase);
+      if (p == Text::npos) return last;
+      last = static_cast<int>(p + 1);
+      from = p + CharWidth(text, p);
+    }
+  }
   const TextFinder finder(what, ignoreCase);
   TextFinder::Scan searcher(finder, text.data(), region);
   int last = -1;

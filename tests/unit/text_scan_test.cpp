@@ -79,11 +79,26 @@ std::string RandomText(std::mt19937& rng, size_t minLength, size_t maxLength) {
   return text;
 }
 
+// A long text of runs: ASCII runs and runs of lead-range bytes of random lengths, as Chinese
+// templates with placeholders look.
+std::string RandomRuns(std::mt19937& rng) {
+  const unsigned char high[] = {0xB0, 0xD7, 0xA2, 0xCA};
+  const unsigned char low[] = {'a', 'X', 'x', ','};
+  std::uniform_int_distribution<size_t> runLength(1, 20), pick(0, 3);
+  std::string text;
+  while (text.size() < 150) {
+    const unsigned char* bytes = text.size() % 2 ? high : low;
+    for (size_t n = runLength(rng); n > 0; --n) text += static_cast<char>(bytes[pick(rng)]);
+  }
+  return text;
+}
+
 TEST(TextScan, SearchesAgreeWithThePlainWalk) {
   std::mt19937 rng(936);
   for (int round = 0; round < 40000; ++round) {
     // Short texts are walked byte by byte, long ones skipped through from anchor to anchor.
-    const std::string text = round % 4 == 0 ? RandomText(rng, 60, 200) : RandomText(rng, 0, 24);
+    const std::string text =
+        round % 4 == 0 ? RandomText(rng, 60, 200) : round % 4 == 1 ? RandomRuns(rng) : RandomText(rng, 0, 24);
     const std::string what = RandomText(rng, 0, 3);
     const int start = std::uniform_int_distribution<int>(-1, static_cast<int>(text.size()) + 2)(rng);
     const int count = std::uniform_int_distribution<int>(-1, 2)(rng);
@@ -101,7 +116,7 @@ TEST(TextScan, LongRunsOfLeadRangeBytes) {
   // occurrences on a character start count, however long the run before them.
   const std::string marker = "\xD7\xA2\xCA\xCD\xA3\xBA";  // 注释：
   for (const std::string& lead : {std::string(), std::string(80, 'a')}) {  // walked, and skipped through
-    for (size_t run = 0; run < 9; ++run) {
+    for (size_t run = 0; run < 20; ++run) {
       const std::string text = lead + std::string(run, '\xD7') + marker + "ok";
       SCOPED_TRACE(std::to_string(lead.size()) + " " + std::to_string(run));
       EXPECT_EQ(FindText(text, marker, 1, false), PlainFind(text, marker, 1, false));
