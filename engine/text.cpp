@@ -173,7 +173,10 @@ constexpr size_t kShortText = 64;
 
 }  // namespace
 
-TextFinder::TextFinder(const Text& what, bool ignoreCase) : what_(what), ignoreCase_(ignoreCase) {}
+TextFinder::TextFinder(const Text& what, bool ignoreCase) : TextFinder(what.data(), what.size(), ignoreCase) {}
+
+TextFinder::TextFinder(const char* what, size_t whatLength, bool ignoreCase)
+    : what_(what), whatLength_(whatLength), ignoreCase_(ignoreCase) {}
 
 // The pattern's rarest byte by Commonness (the first of equals), worked out when a long scan first
 // needs it.
@@ -181,7 +184,7 @@ const TextFinder::Anchor& TextFinder::Rarest() const {
   if (rarestReady_) return rarest_;
   size_t index = 0;
   int bestRank = Commonness(static_cast<unsigned char>(what_[0]));
-  for (size_t i = 1; i < what_.size() && bestRank > 0; ++i) {
+  for (size_t i = 1; i < whatLength_ && bestRank > 0; ++i) {
     const int rank = Commonness(static_cast<unsigned char>(what_[i]));
     if (rank < bestRank) {
       index = i;
@@ -252,7 +255,7 @@ class TextFinder::Scan {
       : finder_(finder),
         text_(text),
         limit_(limit),
-        candidatesEnd_(limit >= finder.what_.size() ? limit - finder.what_.size() + 1 : 0) {}
+        candidatesEnd_(limit >= finder.whatLength_ ? limit - finder.whatLength_ + 1 : 0) {}
 
   // The first match at or after `start`, which the walk takes as a character start; npos when
   // none. Each call must start at or after the previous call's start.
@@ -263,7 +266,7 @@ class TextFinder::Scan {
 
  private:
   size_t Walk(size_t start) const {
-    return WalkSearch(text_, limit_, start, finder_.what_.data(), finder_.what_.size(), finder_.ignoreCase_);
+    return WalkSearch(text_, limit_, start, finder_.what_, finder_.whatLength_, finder_.ignoreCase_);
   }
 
   size_t Skip(size_t start) {
@@ -274,11 +277,10 @@ class TextFinder::Scan {
     CharacterWalk walk(text_, start);
     const size_t index = anchor_->index;
     const size_t end = candidatesEnd_ + index;
-    const Text& what = finder_.what_;
     for (size_t a = anchors_.Next(start + index, end); a < end; a = anchors_.Next(a + 1, end)) {
       const size_t p = a - index;
       // The comparison, which fails at once almost everywhere, comes before the walk's question.
-      if (SameBytes(text_ + p, what.data(), what.size(), finder_.ignoreCase_) && walk.StopsAt(p)) return p;
+      if (SameBytes(text_ + p, finder_.what_, finder_.whatLength_, finder_.ignoreCase_) && walk.StopsAt(p)) return p;
     }
     return Text::npos;
   }
@@ -321,7 +323,7 @@ int FindText(const Text& text, const Text& what, int start, bool ignoreCase) {
 int TextFinder::FindIn(const Text& text, int start) const {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
-  if (what_.empty()) return 1;
+  if (whatLength_ == 0) return 1;
   const size_t p = Scan(*this, text.data(), text.size()).Next(i);
   return p == Text::npos ? -1 : static_cast<int>(p + 1);
 }

@@ -19,6 +19,7 @@ class TextFinder {
  public:
   // `what` must outlive the finder.
   TextFinder(const Text& what, bool ignoreCase);
+  TextFinder(const char* what, size_t whatLength, bool ignoreCase);
   // FindText(text, what, start, ignoreCase).
   int FindIn(const Text& text, int start) const;
 
@@ -33,7 +34,8 @@ class TextFinder {
   };
   const Anchor& Rarest() const;
 
-  const Text& what_;
+  const char* what_;
+  size_t whatLength_;
   bool ignoreCase_;
   mutable Anchor rarest_;  // worked out when a long scan first needs it
   mutable bool rarestReady_ = false;
