@@ -60,8 +60,8 @@ namespace {
 // holds the pattern. Other patterns are looked for line by line.
 int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patternLength) {
   const TextFinder finder(pattern, patternLength, true);
-  const bool spansNoLineEnd = std::memchr(pattern, '\r', patternLength) == nullptr &&
-                              std::memchr(pattern, '\n', patternLength) == nullptr;
+  bool spansNoLineEnd = true;
+  for (size_t i = 0; i < patternLength; ++i) spansNoLineEnd &= pattern[i] != '\r' && pattern[i] != '\n';
   if (patternLength > 0 && spansNoLineEnd && !library.text.empty()) {
     const int p = finder.FindIn(library.text, 1);
     if (p == -1) return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/eight_bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,43 +14,6 @@ inline unsigned char Byte(const Text& text, size_t i) { return static_cast<unsig
 inline size_t CharWidth(const Text& text, size_t i) { return Byte(text, i) >= 0x80 ? 2 : 1; }
 
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-inline uint64_t Load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store8(char* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
-
-// FoldAscii of eight bytes at once: a byte below 0x80 whose low seven bits lie from 'A' to 'Z'
-// gets its 0x20 bit; no byte carries into the next.
-inline uint64_t FoldAscii8(uint64_t x) {
-  const uint64_t low7 = x & ~kHighBits;
-  const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' (0x41) up
-  const uint64_t aboveZ = low7 + 0x2525252525252525ull;    // high bit set above 'Z' (0x5A)
-  const uint64_t upper = atLeastA & ~aboveZ & ~x & kHighBits;
-  return x | (upper >> 2);
-}
-
-// The high bit of every byte of x that is zero, exactly: adding 0x7F to a byte's low seven bits
-// never carries into the next byte.
-inline uint64_t ZeroBytes(uint64_t x) { return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits; }
-
-// The offset of the first byte marked in ZeroBytes' result (not zero), in memory order.
-inline size_t FirstMarked(uint64_t marks) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return static_cast<size_t>(__builtin_ctzll(marks)) / 8;
-#else
-  size_t offset = 0;
-  unsigned char bytes[8];
-  std::memcpy(bytes, &marks, 8);
-  while (bytes[offset] == 0) ++offset;
-  return offset;
-#endif
-}
 
 // Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase. Eight bytes
 // at a time: most comparisons fail within the first eight.
@@ -141,7 +105,7 @@ inline size_t WalkSearch(const char* text, size_t limit, size_t start, const cha
   const size_t candidatesEnd = limit - whatLength + 1;
   const unsigned char first = static_cast<unsigned char>(what[0]);
   const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
-  const uint64_t wantedEverywhere = 0x0101010101010101ull * wanted;
+  const uint64_t wantedEverywhere = kEveryByte * wanted;
   const char* const rest = what + 1;
   const size_t restLength = whatLength - 1;
   size_t byteByByteUntil = 0;
@@ -443,7 +407,9 @@ namespace {
 // The marker with every "#引号" turned into a double quote: the marker itself when it has no '#'.
 const Text& QuotesNamed(const Text& marker, Text& replaced) {
   static const Text kQuoteName = "#\xD2\xFD\xBA\xC5";  // "#引号"
-  if (marker.find('#') == Text::npos) return marker;
+  bool named = false;  // markers are a few bytes long: a plain loop, no memchr
+  for (char c : marker) named |= c == '#';
+  if (!named) return marker;
   replaced = ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
   return replaced;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/eight_bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -70,9 +71,14 @@ bool ParseDump(const char* field, size_t length, std::vector<uint8_t>* bytes, si
   return true;
 }
 
-// The first tab or line feed at or after `from`, or `end`. The address and the dump are short,
-// so a plain loop beats starting memchr twice.
+// The first tab or line feed at or after `from`, or `end`; eight bytes at a time. The address and
+// the dump are short, so this beats starting memchr twice.
 inline const char* TabOrLineEnd(const char* from, const char* end) {
+  for (; end - from >= 8; from += 8) {
+    const uint64_t eight = Load8(from);
+    const uint64_t marks = ZeroBytes(eight ^ (kEveryByte * '\t')) | ZeroBytes(eight ^ (kEveryByte * '\n'));
+    if (marks != 0) return from + FirstMarked(marks);
+  }
   while (from < end && *from != '\t' && *from != '\n') ++from;
   return from;
 }
