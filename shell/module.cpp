@@ -18,7 +18,8 @@ bool cleanUpArranged = false;
 ModuleState& Module() { return *state; }
 
 void StartModule() {
-  // 1. The module-wide objects, empty: the six libraries, then those of the window.
+  // 1. The module-wide objects, empty: the six libraries, then the window's auto-fit object
+  //    (created here, before the libraries are loaded).
   state = new ModuleState();
   // 2. From here on an unload releases what exists.
   cleanUpArranged = true;
@@ -30,6 +31,8 @@ void StartModule() {
 void CleanUpModule() {
   if (!cleanUpArranged) return;
   cleanUpArranged = false;
+  // The window's objects go first (the output window, then the auto-fit object, which puts back
+  // the window procedure it replaced), then the export's block and the libraries.
   ReleaseHexExportBlock();
   delete state;
   state = nullptr;

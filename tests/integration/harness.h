@@ -1,0 +1,48 @@
+// Runs the test host (the 64-bit module inside it) under Wine and hands back its transcript.
+//
+// The Wine step of the tests sets the environment (prefix, display, locale); a test only says
+// what the host is to do. Tests of one program run in parallel shards, so every test works in a
+// folder of its own (TestFolder) and a test that needs the keyboard focus says so (HostSetup).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+struct HostSetup {
+  // The folder that holds testhost.exe, Quillet.dll and ASM; empty: the 64-bit build.
+  std::string folder;
+  // Runs while no other test host runs: keys and focus are shared by every Wine program.
+  bool exclusiveInput = false;
+};
+
+struct HostRun {
+  int exitCode = -1;
+  std::string transcript;  // standard output, UTF-8
+  std::string errors;      // standard error
+};
+
+HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& setup = HostSetup());
+
+// Transcript lines, each ended by a line feed.
+std::string Lines(std::initializer_list<std::string> lines);
+
+// A fresh, empty folder for the running test, inside the build folder.
+std::string TestFolder();
+
+// Writes a file into the test's folder and returns its path as Wine sees it.
+std::string WriteTestFile(const std::string& name, const std::string& content);
+
+// A listing from its lines ("ADDRESS\tDUMP\tTEXT"), written into the test's folder; returns the
+// path for --listing.
+std::string WriteListing(std::initializer_list<std::string> lines);
+
+// A Unix path as a Windows path under Wine.
+std::string WinePath(const std::string& unixPath);
+
+// The 64-bit build folder (testhost.exe, Quillet.dll, ASM).
+std::string Win64Folder();
+
+// Copies testhost.exe and Quillet.dll into `folder` with an ASM folder holding the libraries
+// of the build whose file names are in `libraries` (as they are named on disk).
+void MakeHostFolder(const std::string& folder, const std::vector<std::string>& libraries);
