@@ -11,6 +11,11 @@
    `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
    the rounds, the ratio annotate / objdump of each round (and its median), instructions per
    second, and peak memory against the listing's size.
+3. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
+   Windows build; run on an X display): in the test host under Wine, a 6000-step walk into the
+   host's comment column and one into the output window, against 6000 Down keys pressed the same
+   way with the module idle; each timed inside the test host (--stopwatch), one after the other in
+   every round.
 """
 import argparse
 import concurrent.futures
@@ -28,8 +33,10 @@ CONVERTER = os.path.join(ROOT, "tools", "objdump-to-listing")
 CODE_PACKAGES = ["gcc-mingw-w64-i686-win32-runtime", "mingw-w64-i686-dev"]
 MIB = 1024 * 1024
 
-# Targets of the engine figures.
+# Targets.
 RATIO_TARGET = 0.25
+WALK_TARGET = 1.5
+WALK_STEPS = 6000
 
 
 def log(message):
@@ -172,6 +179,116 @@ def engine_figures(build, runs, jobs):
         peak = max(memory[name])
         print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
               % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
+    return listing
+
+
+def wine_environment(build):
+    env = dict(os.environ)
+    env.update({"WINEPREFIX": os.path.join(build, "wine-prefix"), "WINEDEBUG": "-all", "LANG": "zh_CN.UTF-8",
+                "LOCPATH": os.path.join(build, "locale"), "WINEDLLOVERRIDES": "mscoree,mshtml="})
+    return env
+
+
+def wine_program(name):
+    for candidate in ("/usr/lib/wine/" + name, "/usr/bin/" + name):
+        if os.access(candidate, os.X_OK):
+            return candidate
+    return name
+
+
+def prepare_wine(build):
+    """The Wine prefix and the zh_CN.UTF-8 locale of the benchmark, made once in the build folder."""
+    locale = os.path.join(build, "locale", "zh_CN.UTF-8")
+    if not os.path.isdir(locale):
+        subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", locale], check=True)
+    env = wine_environment(build)
+    if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
+        log("Creating the Wine prefix (once)...")
+        subprocess.run([wine_program("wine64"), "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run([wine_program("wineserver"), "-w"], env=env)
+    # One Wine server for all the runs, stopped when the figures are in.
+    subprocess.run([wine_program("wineserver"), "-p"], env=env)
+    return env
+
+
+def walk_listing(listing, folder):
+    """The first instructions of the code whose texts hold no "ret": a walk over them never stops
+    before its 6000th step."""
+    path = os.path.join(folder, "walk.lst")
+    with open(listing, "rb") as source, open(path, "wb") as out:
+        count = 0
+        for line in source:
+            if line.startswith(b";") or not line.strip() or b"ret" in line.split(b"\t", 2)[-1].lower():
+                continue
+            out.write(line)
+            count += 1
+            if count > WALK_STEPS + 10:
+                break
+    return path
+
+
+def stopwatch(transcript):
+    """The milliseconds between the two stopwatch lines of a test host transcript."""
+    times = [float(m) for m in re.findall(r"^stopwatch ([0-9.]+)$", transcript, re.M)]
+    if len(times) != 2:
+        sys.exit("the test host did not time its run:\n" + transcript[-2000:])
+    return times[1] / 1000.0
+
+
+def run_host(host, env, arguments):
+    testhost = os.path.join(host, "testhost.exe")
+    result = subprocess.run([wine_program("wine64"), testhost, *arguments], env=env, cwd=host, capture_output=True,
+                            text=True, errors="replace")
+    if result.returncode != 0:
+        sys.exit("testhost %s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr[-2000:]))
+    return result.stdout
+
+
+def walk_figures(build, host, listing, runs):
+    env = prepare_wine(build)
+    try:
+        walk_rounds(build, host, listing, runs, env)
+    finally:
+        subprocess.run([wine_program("wineserver"), "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run([wine_program("wineserver"), "-w"], env=env)
+
+
+def walk_rounds(build, host, listing, runs, env):
+    walk = "Z:" + walk_listing(listing, build)
+    down = "keys down=%d" % WALK_STEPS
+    runs_of = {
+        # Down keys as the walk presses them, the module loaded but idle.
+        "6000 Down keys, module idle": ["--listing", walk, "--stopwatch", "--bare-down", str(WALK_STEPS), "--stopwatch"],
+        # Yes: comments into the host; the done box is answered with OK.
+        "6000-step walk into the host": ["--listing", walk, "--answer", "yes", "ok", "--stopwatch", "--action", "0,3",
+                                         "--stopwatch"],
+        # No: the first action only opens the output window, the second walks into it.
+        "6000-step walk into the window": ["--listing", walk, "--answer", "no", "ok", "no", "ok", "--action", "0,3",
+                                           "--stopwatch", "--action", "0,3", "--stopwatch"],
+    }
+    times = {name: [] for name in runs_of}
+    log("Timing %d rounds of the walk under Wine..." % runs)
+    for _ in range(runs):
+        for name, arguments in runs_of.items():
+            transcript = run_host(host, env, arguments)
+            if down not in transcript:
+                sys.exit("%s: the pane did not take %d keys (no keyboard focus?):\n%s" % (name, WALK_STEPS, transcript[-2000:]))
+            times[name].append(stopwatch(transcript))
+    bare, into_host, into_window = runs_of
+    print()
+    print("Walk in the test host under Wine, medians of %d rounds:" % runs)
+    print("  %-34s %9s %14s %10s" % ("", "time", "per step", "ratio"))
+    bare_median = statistics.median(times[bare])
+    for name in runs_of:
+        median = statistics.median(times[name])
+        ratios = [t / b for t, b in zip(times[name], times[bare])]
+        ratio = statistics.median(ratios)
+        verdict = "" if name == bare else " (target at most %.1f: %s)" % (WALK_TARGET, "met" if ratio <= WALK_TARGET else "NOT met")
+        print("  %-34s %7.3f s %11.1f us %9.3f%s" % (name, median, 1e6 * median / WALK_STEPS, ratio, verdict))
+    for name in (into_host, into_window):
+        overhead = (statistics.median(times[name]) - bare_median) / WALK_STEPS
+        print("  the module's own share of a step, %s: %.1f us" % (name.replace("6000-step walk ", ""), 1e6 * overhead))
 
 
 def main():
@@ -179,9 +296,12 @@ def main():
     parser.add_argument("--build", required=True, help="the release build folder")
     parser.add_argument("--runs", type=int, default=5, help="rounds of each measurement (default 5)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel converters for the listing")
+    parser.add_argument("--wine-host", help="folder with testhost.exe, Quillet.dll and ASM/ for the walk figures")
     args = parser.parse_args()
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
-    engine_figures(args.build, args.runs, args.jobs)
+    listing = engine_figures(args.build, args.runs, args.jobs)
+    if args.wine_host:
+        walk_figures(args.build, args.wine_host, listing, args.runs)
 
 
 def cpu_model():
