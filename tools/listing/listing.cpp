@@ -131,7 +131,23 @@ void AppendUtf8(uint32_t cp, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether every byte is from 0x01 to 0x7F: UTF-8 and code page 936 spell such a text alike.
+bool PlainAscii(const std::string& text) {
+  for (char c : text) {
+    if (c <= 0) return false;  // zero, or 0x80 and above
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936) {
+  if (PlainAscii(utf8)) {
+    cp936 = utf8;
+    return true;
+  }
   std::u16string units;
   if (!DecodeUtf8(utf8, units)) return false;
   cp936 = platform::Utf16ToCp936(units);
@@ -140,6 +156,7 @@ bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936) {
 }
 
 std::string Cp936ToUtf8(const std::string& cp936) {
+  if (PlainAscii(cp936)) return cp936;
   std::string out;
   for (char16_t unit : platform::Cp936ToUtf16(cp936)) AppendUtf8(unit, out);
   return out;

@@ -10,8 +10,11 @@
 
 namespace {
 
-// Output goes to the stream in pieces of about this size, each ending with a whole line.
+// Output goes to the stream in pieces of about this size, each ending with a whole line. A piece
+// that is converted to UTF-8 is kept smaller, so that the conversion's buffers are reused from the
+// heap instead of being mapped afresh for every piece.
 constexpr size_t kOutputPiece = 64 * 1024;
+constexpr size_t kConvertedOutputPiece = 8 * 1024;
 
 // One line of the output window's format: the address as eight upper-case hex digits, two
 // blanks, the instruction (left out when brief) and two blanks, the comment, CR LF; appended
@@ -60,12 +63,13 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingInput listing(options, console);
   if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
+  const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
   Text piece;
-  piece.reserve(kOutputPiece + 4096);
+  piece.reserve(pieceSize + 4096);
   const bool read = listing.ForEachLine([&](ListingLine& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
     AppendLine(line.address, line.text, comment, options.brief, piece);
-    if (piece.size() >= kOutputPiece) WritePiece(piece, options.encoding, console);
+    if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
   console.out.flush();
