@@ -7,33 +7,39 @@
 
 namespace {
 
-// The value of every hex digit, -1 for any other byte.
+// What a byte of ADDRESS or DUMP is: a hex digit's value, a separator of the dump (blank or ':'),
+// or anything else.
+constexpr unsigned char kDumpSeparator = 16;
+constexpr unsigned char kNotHex = 255;
+
 struct HexDigitTable {
-  signed char value[256];
+  unsigned char value[256];
 };
 
 constexpr HexDigitTable MakeHexDigitTable() {
   HexDigitTable table{};
-  for (int c = 0; c < 256; ++c) table.value[c] = -1;
-  for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<signed char>(d);
+  for (int c = 0; c < 256; ++c) table.value[c] = kNotHex;
+  for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<unsigned char>(d);
   for (int d = 0; d < 6; ++d) {
-    table.value['a' + d] = static_cast<signed char>(10 + d);
-    table.value['A' + d] = static_cast<signed char>(10 + d);
+    table.value['a' + d] = static_cast<unsigned char>(10 + d);
+    table.value['A' + d] = static_cast<unsigned char>(10 + d);
   }
+  table.value[' '] = kDumpSeparator;
+  table.value[':'] = kDumpSeparator;
   return table;
 }
 
 constexpr HexDigitTable kHexDigits = MakeHexDigitTable();
 
-inline int HexDigit(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
+inline unsigned HexClass(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
 
 bool ParseAddress(const char* field, size_t length, uint32_t& address) {
   if (length == 0 || length > 8) return false;
   address = 0;
   for (size_t i = 0; i < length; ++i) {
-    int d = HexDigit(field[i]);
-    if (d < 0) return false;
-    address = address * 16 + static_cast<uint32_t>(d);
+    const unsigned d = HexClass(field[i]);
+    if (d > 15) return false;
+    address = address * 16 + d;
   }
   return true;
 }
@@ -45,17 +51,16 @@ bool ParseDump(const char* field, size_t length, std::vector<uint8_t>* bytes, si
   count = 0;
   int high = -1;  // the first digit of a pair not yet complete
   for (size_t i = 0; i < length; ++i) {
-    const char c = field[i];
-    if (c == ' ' || c == ':') continue;
-    const int d = HexDigit(c);
-    if (d < 0) {
+    const unsigned d = HexClass(field[i]);
+    if (d > 15) {
+      if (d == kDumpSeparator) continue;
       problem = "the dump holds a character that is not a hex digit, a blank or ':'";
       return false;
     }
     if (high < 0) {
-      high = d;
+      high = static_cast<int>(d);
     } else {
-      if (bytes != nullptr) bytes->push_back(static_cast<uint8_t>(high * 16 + d));
+      if (bytes != nullptr) bytes->push_back(static_cast<uint8_t>(high * 16 + static_cast<int>(d)));
       ++count;
       high = -1;
     }
