@@ -63,8 +63,6 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   return ok;
 }
 
-std::FILE* OpenFileForReading(const std::u16string& path) { return _wfopen(Wide(path), L"rb"); }
-
 std::u16string ExecutableFolder() {
   std::u16string path(MAX_PATH, u'\0');
   for (;;) {
