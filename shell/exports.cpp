@@ -53,9 +53,12 @@ BOOL WINAPI DllEntry(HINSTANCE /*instance*/, DWORD /*reason*/, LPVOID /*reserved
 const uint8_t* WINAPI HexTextToBytesExport(const char* text) { return ConvertHexForExport(text); }
 
 // The loader's entry: the start routine on load, the clean-up on unload.
-BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) StartModule();
-  else if (reason == DLL_PROCESS_DETACH) CleanUpModule();
+  // A non-null `reserved` on detach means the whole process is ending: the system reclaims the
+  // memory and the windows, and destroying windows at that point is not safe. Clean up only when
+  // the host unloads the module from a process that goes on.
+  else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) CleanUpModule();
   return TRUE;
 }
 

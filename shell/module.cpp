@@ -1,6 +1,7 @@
 #include "shell/module.h"
 
 #include "dump/hex_export.h"
+#include "window/window_lifetime.h"
 
 // The C++ runtime linked into the module keeps an emergency buffer for exceptions, allocated when
 // the module loads and otherwise never given back; the runtime offers this call to release it.
@@ -21,6 +22,7 @@ void StartModule() {
   // 1. The module-wide objects, empty: the six libraries, then the window's auto-fit object
   //    (created here, before the libraries are loaded).
   state = new ModuleState();
+  StartWindowPart();
   // 2. From here on an unload releases what exists.
   cleanUpArranged = true;
   // 3. Texts are code page 936 throughout: the platform layer converts with that code page only.
@@ -33,6 +35,7 @@ void CleanUpModule() {
   cleanUpArranged = false;
   // The window's objects go first (the output window, then the auto-fit object, which puts back
   // the window procedure it replaced), then the export's block and the libraries.
+  CleanUpWindowPart();
   ReleaseHexExportBlock();
   delete state;
   state = nullptr;

@@ -49,6 +49,12 @@ bool IsModifier(WPARAM key) {
 }
 
 LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENABLE && wParam && window == pane) {
+    // A task-modal box disabled the host's windows and took the focus with it; as the host's
+    // main window gets it back when the box is gone, the keyboard goes where it was before.
+    RestoreFocus();
+    return 0;
+  }
   if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
     if (IsModifier(wParam)) return 0;
     if (window == elsewhere) {

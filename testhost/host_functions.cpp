@@ -96,8 +96,15 @@ int HostQuickinsertname(uint32_t address, int type, const char* name) {
 }
 
 void HostMergequicknames() {
-  transcript::Emit("merge " + std::to_string(Host().pendingNames.size()));
-  Host().pendingNames.clear();
+  HostState& host = Host();
+  transcript::Emit("merge " + std::to_string(host.pendingNames.size()));
+  // Merged in order, so a later name for an address wins; an empty comment removes the comment.
+  for (const PendingName& name : host.pendingNames) {
+    if (name.type != host::NM_COMMENT) continue;
+    if (name.text.empty()) host.comments.erase(name.address);
+    else host.comments[name.address] = name.text;
+  }
+  host.pendingNames.clear();
 }
 
 void HostSetcpu(uint32_t thread, uint32_t asmAddress, uint32_t dumpAddress, uint32_t stackAddress, int mode) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct HostState {
   int version = 110;
   std::deque<std::string> answers;  // yes / no / ok ..., in order
   std::vector<PendingName> pendingNames;
+  std::map<uint32_t, std::string> comments;  // merged comments by address, as the host shows them
   uint32_t cpuThreadId = 0x7B0;
   bool traceCalls = false;  // record every call of a host function
 };

@@ -26,8 +26,6 @@ std::string Environment(const char* name, const std::string& fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string BuildFolder() { return Environment("QUILLET_BUILD_DIR", QUILLET_BUILD_DIR); }
-
 std::string Wine64() {
   const std::string configured = Environment("QUILLET_WINE64", "");
   if (!configured.empty()) return configured;
@@ -90,9 +88,13 @@ void Collect(pid_t child, int out, int err, HostRun& run) {
 
 }  // namespace
 
+std::string BuildFolder() { return Environment("QUILLET_BUILD_DIR", QUILLET_BUILD_DIR); }
+
 HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& setup) {
   const std::string folder = setup.folder.empty() ? Win64Folder() : setup.folder;
-  std::vector<std::string> argv = {Wine64(), folder + "/testhost.exe"};
+  std::vector<std::string> argv = {Wine64()};
+  if (!setup.desktop.empty()) argv.insert(argv.end(), {"explorer", "/desktop=" + setup.desktop + ",1024x768"});
+  argv.push_back(folder + "/testhost.exe");
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(&a[0]);
@@ -110,7 +112,8 @@ HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& 
     setenv("WINEDEBUG", "-all", 1);
     setenv("LANG", "zh_CN.UTF-8", 1);
     setenv("LOCPATH", Environment("LOCPATH", build + "/locale").c_str(), 1);
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    // No crash debugger: a host that crashes ends at once with its error instead of waiting.
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 1);
     dup2(out[1], 1);
     dup2(err[1], 2);
     execv(pointers[0], pointers.data());

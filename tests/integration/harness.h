@@ -14,6 +14,9 @@ struct HostSetup {
   std::string folder;
   // Runs while no other test host runs: keys and focus are shared by every Wine program.
   bool exclusiveInput = false;
+  // Runs the host inside a Wine virtual desktop of this name (1024 x 768), where Wine draws the
+  // frames and captions of windows; empty: straight on the X display.
+  std::string desktop;
 };
 
 struct HostRun {
@@ -26,6 +29,9 @@ HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& 
 
 // Transcript lines, each ended by a line feed.
 std::string Lines(std::initializer_list<std::string> lines);
+
+// The build folder (native/, win-x86_64/, the Wine prefix, the test folders).
+std::string BuildFolder();
 
 // A fresh, empty folder for the running test, inside the build folder.
 std::string TestFolder();

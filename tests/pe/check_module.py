@@ -8,7 +8,8 @@ entry points, DllEntry and the hex conversion (its name as code page 936 bytes);
 points return with a plain ret (cdecl: the host removes the arguments), DllEntry with ret 12 and
 the hex conversion with ret 4 (stdcall); it imports only from Windows' own DLLs, and only functions
 listed in xp-imports.txt (each checked to exist on Windows XP), and asks for no newer Windows than
-XP (5.1). The 64-bit build exports the same names."""
+XP (5.1). The 64-bit build exports the same names and, for the test host only, the entry points
+that drive the output window."""
 import os
 import re
 import subprocess
@@ -24,6 +25,11 @@ RETURNS = {name: "ret" for name in PLUGIN_ENTRIES}
 RETURNS[b"DllEntry"] = "ret 0xc"
 RETURNS[HEX_EXPORT] = "ret 0x4"
 NEWEST_WINDOWS = (5, 1)
+# The 64-bit test module's own additions: the test host drives the output window and the auto-fit
+# object through them.
+TEST_BUILD_EXPORTS = {b"QuilletTest_OutputWindowExists", b"QuilletTest_OpenOutputWindow",
+                      b"QuilletTest_SetOutputText", b"QuilletTest_AppendOutputText",
+                      b"QuilletTest_FullFormatSelected", b"QuilletTest_AutoFitAttach"}
 
 failures = []
 
@@ -140,7 +146,9 @@ def check_product(dll):
 def check_test_build(dll):
     table = exports(objdump("x86_64-w64-mingw32-objdump", "-p", dll))
     names = set(table)
-    check(names == EXPORTS, "64-bit exports differ: missing %r, unexpected %r" % (sorted(EXPORTS - names), sorted(names - EXPORTS)))
+    expected = EXPORTS | TEST_BUILD_EXPORTS
+    check(names == expected,
+          "64-bit exports differ: missing %r, unexpected %r" % (sorted(expected - names), sorted(names - expected)))
 
 
 def main():

@@ -167,6 +167,10 @@ std::string Cp936ToUtf8(const std::string& cp936) {
   return out;
 }
 
+bool ParseListingAddress(const std::string& field, uint32_t& address) {
+  return ParseAddress(field.data(), field.size(), address);
+}
+
 ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
   Continue(content.data(), content.size());
 }

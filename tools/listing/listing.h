@@ -54,6 +54,9 @@ class ListingReader {
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
                   std::string& error);
 
+// ADDRESS: 1 to 8 hex digits, either case; false for anything else.
+bool ParseListingAddress(const std::string& field, uint32_t& address);
+
 // UTF-8 to code page 936; false for invalid UTF-8 or a character code page 936 does not have.
 bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936);
 

@@ -7,6 +7,7 @@
 
 #define QUILLET_COMMANDS(COMMAND) \
   COMMAND(kAnnotateCommand)       \
+  COMMAND(kWalkCommand)           \
   COMMAND(kHexCommand)            \
   COMMAND(kCheckCommand)          \
   /* end of the list */

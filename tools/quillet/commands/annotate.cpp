@@ -1,12 +1,12 @@
 // quillet annotate: the engine's comment for every instruction of a listing, one line each, in
 // the output window's format. No walk rules: every line is printed, none ends the run.
-#include <cstring>
 #include <ostream>
 
 #include "engine/annotate.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
+#include "walk/line_output.h"
 
 namespace {
 
@@ -15,31 +15,6 @@ namespace {
 // heap instead of being mapped afresh for every piece.
 constexpr size_t kOutputPiece = 64 * 1024;
 constexpr size_t kConvertedOutputPiece = 8 * 1024;
-
-// One line of the output window's format: the address as eight upper-case hex digits, two
-// blanks, the instruction (left out when brief) and two blanks, the comment, CR LF; appended
-// with one resize and plain copies.
-void AppendLine(uint32_t address, const Text& instruction, const Text& comment, bool brief, Text& out) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  const size_t size = 8 + 2 + (brief ? 0 : instruction.size() + 2) + comment.size() + 2;
-  const size_t at = out.size();
-  out.resize(at + size);
-  char* p = &out[at];
-  for (int i = 7; i >= 0; --i, address >>= 4) p[i] = kDigits[address & 0xF];
-  p += 8;
-  *p++ = ' ';
-  *p++ = ' ';
-  if (!brief) {
-    std::memcpy(p, instruction.data(), instruction.size());
-    p += instruction.size();
-    *p++ = ' ';
-    *p++ = ' ';
-  }
-  std::memcpy(p, comment.data(), comment.size());
-  p += comment.size();
-  *p++ = '\r';
-  *p = '\n';
-}
 
 void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
   if (encoding == ListingEncoding::Gbk) {
@@ -68,7 +43,7 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   piece.reserve(pieceSize + 4096);
   const bool read = listing.ForEachLine([&](ListingLine& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendLine(line.address, line.text, comment, options.brief, piece);
+    AppendWalkLine(line.address, line.text, comment, !options.brief, piece);
     if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);

@@ -1,0 +1,75 @@
+// quillet walk: the function-body walk with a listing as the memory, written as the output
+// window's lines: from the start line down to the first instruction whose text holds "ret".
+#include <ostream>
+
+#include "tools/listing/listing_pane.h"
+#include "tools/quillet/commands.h"
+#include "tools/quillet/inputs.h"
+#include "walk/line_output.h"
+
+namespace {
+
+// Lines collected in the format --brief chooses, printed once the walk is over.
+struct CollectedLines : LineTarget {
+  explicit CollectedLines(bool full) : full(full) {}
+  bool FullFormatSelected() override { return full; }
+  void AppendLine(const Text& line) override { text += line; }
+  bool full;
+  Text text;
+};
+
+// 1 to 8 hex digits, with or without "0x".
+bool ParseStartAddress(const std::string& text, uint32_t& address) {
+  const bool prefixed = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  return ParseListingAddress(prefixed ? text.substr(2) : text, address);
+}
+
+// Whether --start appears among the options (so that an empty value is not taken for none).
+bool StartGiven(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    if (argument == "--start" || argument.rfind("--start=", 0) == 0) return true;
+  }
+  return false;
+}
+
+int RunWalk(const std::vector<std::string>& arguments, Console& console) {
+  ListingOptions options;
+  std::string start;
+  std::vector<Option> table = ListingOptionTable(options);
+  table.push_back({"--start", &start, nullptr});
+  std::string problem;
+  if (!ParseListingArguments(arguments, table, options, problem)) return UsageError(console, kWalkCommand, problem);
+  const bool startGiven = StartGiven(arguments);
+  uint32_t startAddress = 0;
+  if (startGiven && !ParseStartAddress(start, startAddress)) {
+    return UsageError(console, kWalkCommand, "the start address '" + start + "' is not 1 to 8 hex digits");
+  }
+
+  FeatureLibraries libraries;
+  if (!LoadLibraries(options, libraries, console)) return kExitFailure;
+  std::vector<ListingLine> lines;
+  if (!ReadListing(options, lines, console)) return kExitFailure;
+  if (lines.empty()) {
+    console.err << "quillet walk: the listing holds no instruction\n";
+    return kExitFailure;
+  }
+  size_t startLine = 0;
+  if (startGiven && !FindListingLine(lines, startAddress, startLine)) {
+    console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
+    return kExitFailure;
+  }
+
+  ListingPane pane(lines, startLine);
+  CollectedLines collected(!options.brief);
+  LineOutput output(collected);
+  WalkFunction(pane, output, libraries);
+  console.out << ForOutput(collected.text, options.encoding);
+  console.out.flush();
+  return console.out ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+extern const Command kWalkCommand = {
+    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--start ADDRESS] [FILE]", RunWalk};

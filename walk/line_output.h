@@ -1,0 +1,34 @@
+// The walk's lines for the output window and the command-line tool.
+#pragma once
+
+#include <cstdint>
+
+#include "walk/walk.h"
+
+// Exactly 8 upper-case hex digits with leading zeros.
+Text FormatLineAddress(uint32_t address);
+
+// One line: address, two blanks, [instruction, two blanks,] comment, CR LF.
+Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat);
+// The same line appended to `out` in one step, for writers of many lines.
+void AppendWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, Text& out);
+
+// Where the lines go.
+class LineTarget {
+ public:
+  virtual ~LineTarget() = default;
+  // Asked afresh before every line: address, instruction and comment (true) or address and comment.
+  virtual bool FullFormatSelected() = 0;
+  virtual void AppendLine(const Text& line) = 0;
+};
+
+// Writes the start instruction's line always, a step's line only when its comment is not
+// empty, and the closing line.
+class LineOutput : public WalkOutput {
+ public:
+  explicit LineOutput(LineTarget& target) : target_(target) {}
+  void Write(WalkRow row, uint32_t address, const Text& instruction, const Text& comment) override;
+
+ private:
+  LineTarget& target_;
+};

@@ -1,0 +1,34 @@
+#include "walk/walk.h"
+
+#include "engine/annotate.h"
+
+// rent 程序结束如果函数带有返回值 请看寄存器eax的值
+const char* const kClosingComment =
+    "rent \xB3\xCC\xD0\xF2\xBD\xE1\xCA\xF8\xC8\xE7\xB9\xFB\xBA\xAF\xCA\xFD\xB4\xF8\xD3\xD0\xB7\xB5\xBB\xD8\xD6\xB5 "
+    "\xC7\xEB\xBF\xB4\xBC\xC4\xB4\xE6\xC6\xF7" "eax\xB5\xC4\xD6\xB5";
+
+bool IsStopInstruction(const Text& instruction) {
+  // Lowered copies; the caller's text stays as the host printed it.
+  return FindText(ToLowerAscii(instruction), ToLowerAscii("ret"), 1, false) != -1;
+}
+
+WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries, int stepLimit) {
+  const uint32_t start = pane.SelectedAddress();
+  Text instruction = pane.SelectedInstruction();
+  Text comment = AnnotateInstruction(instruction, libraries);
+  output.Write(WalkRow::kStart, start, instruction, comment);
+
+  for (int step = 1; step <= stepLimit; ++step) {
+    if (!pane.StepDown()) return WalkEnd::kPaneEnd;
+    const uint32_t address = pane.SelectedAddress();
+    instruction = pane.SelectedInstruction();
+    if (IsStopInstruction(instruction)) {
+      output.Write(WalkRow::kClosing, address, instruction, kClosingComment);
+      pane.ReturnTo(start);
+      return WalkEnd::kStopped;
+    }
+    comment = AnnotateInstruction(instruction, libraries);
+    output.Write(WalkRow::kStep, address, instruction, comment);
+  }
+  return WalkEnd::kStepLimit;
+}
