@@ -14,8 +14,9 @@
 3. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
    Windows build; run on an X display): in the test host under Wine, a 6000-step walk into the
    host's comment column and one into the output window, against 6000 Down keys pressed the same
-   way with the module idle; each timed inside the test host (--stopwatch), one after the other in
-   every round.
+   way with the module idle; one after the other in every round (--walk-runs). Each is timed by
+   the CPU pane itself, from the first Down key it receives to the last (--time-downs), so that
+   the question and the done box before and after the steps are left out.
 """
 import argparse
 import concurrent.futures
@@ -228,12 +229,13 @@ def walk_listing(listing, folder):
     return path
 
 
-def stopwatch(transcript):
-    """The milliseconds between the two stopwatch lines of a test host transcript."""
-    times = [float(m) for m in re.findall(r"^stopwatch ([0-9.]+)$", transcript, re.M)]
-    if len(times) != 2:
-        sys.exit("the test host did not time its run:\n" + transcript[-2000:])
-    return times[1] / 1000.0
+def down_times(transcript):
+    """(keys, seconds from the first to the last) of the Down keys the test host's pane timed."""
+    found = re.findall(r"^down-times (\d+) ([0-9.]+)$", transcript, re.M)
+    if len(found) != 1 or int(found[0][0]) != WALK_STEPS:
+        sys.exit("the test host's pane did not take %d timed keys (no keyboard focus?):\n%s"
+                 % (WALK_STEPS, transcript[-2000:]))
+    return float(found[0][1]) / 1000.0
 
 
 def run_host(host, env, arguments):
@@ -256,39 +258,36 @@ def walk_figures(build, host, listing, runs):
 
 def walk_rounds(build, host, listing, runs, env):
     walk = "Z:" + walk_listing(listing, build)
-    down = "keys down=%d" % WALK_STEPS
     runs_of = {
         # Down keys as the walk presses them, the module loaded but idle.
-        "6000 Down keys, module idle": ["--listing", walk, "--stopwatch", "--bare-down", str(WALK_STEPS), "--stopwatch"],
+        "6000 Down keys, module idle": ["--listing", walk, "--time-downs", "--bare-down", str(WALK_STEPS),
+                                        "--down-times"],
         # Yes: comments into the host; the done box is answered with OK.
-        "6000-step walk into the host": ["--listing", walk, "--answer", "yes", "ok", "--stopwatch", "--action", "0,3",
-                                         "--stopwatch"],
+        "6000-step walk into the host": ["--listing", walk, "--answer", "yes", "ok", "--time-downs", "--action", "0,3",
+                                         "--down-times"],
         # No: the first action only opens the output window, the second walks into it.
         "6000-step walk into the window": ["--listing", walk, "--answer", "no", "ok", "no", "ok", "--action", "0,3",
-                                           "--stopwatch", "--action", "0,3", "--stopwatch"],
+                                           "--time-downs", "--action", "0,3", "--down-times"],
     }
     times = {name: [] for name in runs_of}
-    log("Timing %d rounds of the walk under Wine..." % runs)
+    log("Timing %d rounds of the walk under Wine (the walk into the window takes minutes)..." % runs)
     for _ in range(runs):
         for name, arguments in runs_of.items():
-            transcript = run_host(host, env, arguments)
-            if down not in transcript:
-                sys.exit("%s: the pane did not take %d keys (no keyboard focus?):\n%s" % (name, WALK_STEPS, transcript[-2000:]))
-            times[name].append(stopwatch(transcript))
+            times[name].append(down_times(run_host(host, env, arguments)))
     bare, into_host, into_window = runs_of
+    steps = WALK_STEPS - 1  # the time runs from the first key to the last
     print()
-    print("Walk in the test host under Wine, medians of %d rounds:" % runs)
-    print("  %-34s %9s %14s %10s" % ("", "time", "per step", "ratio"))
+    print("Walk in the test host under Wine, medians of %d rounds (from the first Down key to the last):" % runs)
+    print("  %-34s %9s %12s %8s" % ("", "time", "per step", "ratio"))
     bare_median = statistics.median(times[bare])
     for name in runs_of:
         median = statistics.median(times[name])
-        ratios = [t / b for t, b in zip(times[name], times[bare])]
-        ratio = statistics.median(ratios)
-        verdict = "" if name == bare else " (target at most %.1f: %s)" % (WALK_TARGET, "met" if ratio <= WALK_TARGET else "NOT met")
-        print("  %-34s %7.3f s %11.1f us %9.3f%s" % (name, median, 1e6 * median / WALK_STEPS, ratio, verdict))
+        ratio = statistics.median([t / b for t, b in zip(times[name], times[bare])])
+        verdict = "" if name == bare else "  target at most %.1f: %s" % (WALK_TARGET, "met" if ratio <= WALK_TARGET else "NOT met")
+        print("  %-34s %7.3f s %9.3f ms %8.2f%s" % (name, median, 1e3 * median / steps, ratio, verdict))
     for name in (into_host, into_window):
-        overhead = (statistics.median(times[name]) - bare_median) / WALK_STEPS
-        print("  the module's own share of a step, %s: %.1f us" % (name.replace("6000-step walk ", ""), 1e6 * overhead))
+        overhead = (statistics.median(times[name]) - bare_median) / steps
+        print("  the module's share of a step, %s: %.3f ms" % (name.replace("6000-step walk ", ""), 1e3 * overhead))
 
 
 def main():
@@ -297,11 +296,12 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="rounds of each measurement (default 5)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel converters for the listing")
     parser.add_argument("--wine-host", help="folder with testhost.exe, Quillet.dll and ASM/ for the walk figures")
+    parser.add_argument("--walk-runs", type=int, default=3, help="rounds of the walk figures (default 3)")
     args = parser.parse_args()
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
     listing = engine_figures(args.build, args.runs, args.jobs)
     if args.wine_host:
-        walk_figures(args.build, args.wine_host, listing, args.runs)
+        walk_figures(args.build, args.wine_host, listing, args.walk_runs)
 
 
 def cpu_model():
