@@ -1,5 +1,7 @@
 #include "engine/annotate.h"
 
+#include <cstring>
+
 #include "engine/annotators.h"
 
 const char* const kCommentMarker = "\xD7\xA2\xCA\xCD\xA3\xBA";  // 注释：
@@ -25,28 +27,73 @@ const Route kRoutes[] = {
     {"j", AnnotateJcc, kJccLibrary},
 };
 
+// Whether the lower-cased text begins with the prefix, an ASCII literal in lower case. Lower-casing
+// leaves a lead byte and its trail byte alone; a lead byte never equals a prefix byte and ends the
+// comparison before its trail byte is reached, so folding every byte gives the same answer
+// without making the lower-cased copy.
+bool LoweredStartsWith(const Text& text, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i == text.size()) return false;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+    if (c != static_cast<unsigned char>(prefix[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Text AnnotateInstruction(Text& instruction, const FeatureLibraries& libraries) {
-  const Text lowered = ToLowerAscii(instruction);
   for (const Route& route : kRoutes) {
-    const Text prefix = route.prefix;
-    if (CompareText(MidText(lowered, 1, static_cast<int>(prefix.size())), prefix) == 0) {
-      return route.annotator(instruction, libraries[route.library]);
-    }
+    if (LoweredStartsWith(instruction, route.prefix)) return route.annotator(instruction, libraries[route.library]);
   }
   return Text();
 }
 
-int FindFeatureLine(const FeatureLibrary& library, const Text& pattern) {
+namespace {
+
+// The lines are scanned in file order through the library's text, which is those lines joined by
+// CR LF: one search from the first byte instead of one per line. The character walk of the text
+// starts every line where the walk of that line alone starts, and a pattern without CR and LF
+// cannot reach across a line end, so the first match in the text lies in the first line that
+// holds the pattern. Other patterns are looked for line by line.
+int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patternLength) {
+  const TextFinder finder(pattern, patternLength, true);
+  bool spansNoLineEnd = true;
+  for (size_t i = 0; i < patternLength; ++i) spansNoLineEnd &= pattern[i] != '\r' && pattern[i] != '\n';
+  if (patternLength > 0 && spansNoLineEnd && !library.text.empty()) {
+    const int p = finder.FindIn(library.text, 1);
+    if (p == -1) return 0;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < library.lines.size(); ++i) {
+      const size_t lineEnd = lineStart + library.lines[i].size();
+      if (static_cast<size_t>(p - 1) < lineEnd) return static_cast<int>(i + 1);
+      lineStart = lineEnd + 2;
+    }
+    return 0;
+  }
   for (size_t i = 0; i < library.lines.size(); ++i) {
-    if (FindText(library.lines[i], pattern, 1, true) != -1) return static_cast<int>(i + 1);
+    if (finder.FindIn(library.lines[i], 1) != -1) return static_cast<int>(i + 1);
   }
   return 0;
 }
 
-Text TemplateFor(const FeatureLibrary& library, const Text& pattern) {
-  const int line = FindFeatureLine(library, pattern);
+Text TemplateOfLine(const FeatureLibrary& library, int line) {
   if (line == 0) return Text();  // no line for the key: the empty template
   return TextAfterLast(library.lines[static_cast<size_t>(line) - 1], kCommentMarker, 0, false);
+}
+
+}  // namespace
+
+int FindFeatureLine(const FeatureLibrary& library, const Text& pattern) {
+  return FeatureLine(library, pattern.data(), pattern.size());
+}
+
+Text TemplateFor(const FeatureLibrary& library, const Text& pattern) {
+  return TemplateOfLine(library, FeatureLine(library, pattern.data(), pattern.size()));
+}
+
+Text TemplateFor(const FeatureLibrary& library, const char* pattern) {
+  return TemplateOfLine(library, FeatureLine(library, pattern, std::strlen(pattern)));
 }

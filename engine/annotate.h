@@ -14,6 +14,8 @@ int FindFeatureLine(const FeatureLibrary& library, const Text& pattern);
 // The text after the last "注释：" of that line; empty when no line contains the pattern or the
 // line has no marker.
 Text TemplateFor(const FeatureLibrary& library, const Text& pattern);
+// The same for a pattern written in the code: no text is made of it.
+Text TemplateFor(const FeatureLibrary& library, const char* pattern);
 
 // The comment marker of a library line.
 extern const char* const kCommentMarker;  // "注释："

@@ -37,14 +37,16 @@ int FillCount(const KeyRule& rule) {
 }
 
 Text FillPlaceholders(const Text& templ, const KeyRule& rule, std::initializer_list<Text> values) {
-  Text filled = templ;
+  Text filled;
+  const Text* current = &templ;  // the template itself until a fill has made a new text
   int i = 0;
   for (const Text& value : values) {
     if (i == FillCount(rule)) break;
     const PlaceholderFill& fill = rule.fills[i++];
-    filled = ReplaceText(filled, fill.token, value, 1, fill.count, fill.caseSensitive);
+    filled = ReplaceText(*current, fill.token, value, 1, fill.count, fill.caseSensitive);
+    current = &filled;
   }
-  return filled;
+  return current == &templ ? templ : filled;
 }
 
 Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initializer_list<Text> values) {

@@ -16,16 +16,14 @@ struct SegmentTest {
 };
 const SegmentTest kSegmentTests[] = {{"dword ptr fs:", kFs}, {"dword ptr ds:", kDs}, {"dword ptr ss:", kSs}};
 
-// The pieces of a "dword ptr" instruction, all cut from the lower-cased text.
+// The pieces of a "dword ptr" instruction that loads and stores share, all cut from the
+// lower-cased text. A store cuts three more itself (AnnotateStore), which a load never reads.
 struct MovPieces {
   Text destination;           // between the first blank and the next comma
   Text destinationAfterMov;   // between "mov " and the next comma: empty for movs and the like
   Text memory;                // between the first "[" and the next "]"
   Text base;                  // the memory expression's first three bytes
   Text displacement;          // after the memory expression's last "0x"
-  Text source;                // after the last comma
-  Text immediate;             // after the text's last "0x"
-  Text symbol;                // after the text's last "."
 };
 
 MovPieces CutPieces(const Text& w) {
@@ -35,9 +33,6 @@ MovPieces CutPieces(const Text& w) {
   p.memory = TextBetween(w, "[", "]", 1, true);
   p.base = LeftText(p.memory, 3);
   p.displacement = TextAfterLast(p.memory, "0x", 0, true);
-  p.source = TextAfterLast(w, ",", 0, false);
-  p.immediate = TextAfterLast(w, "0x", 0, false);
-  p.symbol = TextAfterLast(w, ".", 0, false);
   return p;
 }
 
@@ -55,18 +50,20 @@ Text AnnotateLoad(const Text& w, const MovPieces& p, Segment s, const FeatureLib
   return Fill(library, row, s, {p.base, p.displacement, p.destination});
 }
 
-// Memory in the segment stored to.
+// Memory in the segment stored to. The immediate digits (after the text's last "0x") and the
+// symbol tail (after its last ".") are cut only by the rows that fill them in.
 Text AnnotateStore(const Text& w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
-  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovS1, s, {p.source});
+  const Text source = TextAfterLast(w, ",", 0, false);  // after the last comma
+  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovS1, s, {source});
   if (!Contains(p.memory, "e", false) && Contains(p.memory, "0x", false)) {  // an absolute address
-    if (StartsWith(p.memory, "0x") && Contains(p.source, "0x", false)) {
-      return Fill(library, kMovS2, s, {p.displacement, p.immediate});
+    if (StartsWith(p.memory, "0x") && Contains(source, "0x", false)) {
+      return Fill(library, kMovS2, s, {p.displacement, TextAfterLast(w, "0x", 0, false)});
     }
-    if (Contains(p.source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, p.symbol});
-    return Fill(library, kMovS4, s, {p.source, p.displacement});
+    if (Contains(source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, TextAfterLast(w, ".", 0, false)});
+    return Fill(library, kMovS4, s, {source, p.displacement});
   }
   const MovRow row = Contains(w, "-", false) ? kMovS5 : kMovS6;
-  return Fill(library, row, s, {p.base, p.displacement, p.source});
+  return Fill(library, row, s, {p.base, p.displacement, source});
 }
 
 Text AnnotateDwordForm(const Text& w, const FeatureLibrary& library) {

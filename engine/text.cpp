@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/eight_bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,15 +16,249 @@ inline size_t CharWidth(const Text& text, size_t i) { return Byte(text, i) >= 0x
 
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-// Whether `what` stands at byte i of text (the caller has checked that it fits).
-inline bool MatchesAt(const Text& text, size_t i, const Text& what, bool ignoreCase) {
-  const char* t = text.data() + i;
-  if (!ignoreCase) return std::memcmp(t, what.data(), what.size()) == 0;
-  for (size_t k = 0; k < what.size(); ++k) {
-    if (FoldAscii(static_cast<unsigned char>(t[k])) != FoldAscii(static_cast<unsigned char>(what[k]))) return false;
+// Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase. Eight bytes
+// at a time: most comparisons fail within the first eight.
+inline bool SameBytes(const char* t, const char* what, size_t n, bool ignoreCase) {
+  for (; n >= 8; n -= 8, t += 8, what += 8) {
+    const uint64_t a = Load8(t), b = Load8(what);
+    if (ignoreCase ? FoldAscii8(a) != FoldAscii8(b) : a != b) return false;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const unsigned char a = static_cast<unsigned char>(t[k]), b = static_cast<unsigned char>(what[k]);
+    if (ignoreCase ? FoldAscii(a) != FoldAscii(b) : a != b) return false;
   }
   return true;
 }
+
+inline bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The scans below visit the same positions as a walk that starts at a known character start and
+// steps one byte, or two from a lead byte (0x80 or above), but they jump from one possible first
+// byte to the next with memchr and only then ask whether the walk would stop there. A byte below
+// 0x80 always ends a character (it is a single character or a trail byte), so a position is on the
+// walk exactly when the run of lead-range bytes just before it, back to that byte or to the walk's
+// start, has even length.
+class CharacterWalk {
+ public:
+  CharacterWalk(const char* text, size_t start) : text_(text), knownStart_(start) {}
+
+  // Whether the walk from the start stops at position p (p at or after the last position asked).
+  bool StopsAt(size_t p) {
+    size_t runStart = p;
+    while (runStart - knownStart_ >= 8 && (Load8(text_ + runStart - 8) & kHighBits) == kHighBits) runStart -= 8;
+    while (runStart > knownStart_ && static_cast<unsigned char>(text_[runStart - 1]) >= 0x80) --runStart;
+    const bool stops = (p - runStart) % 2 == 0;
+    // p itself, or the byte after the trail byte at p, is a character start: later questions
+    // need not look further back than that.
+    knownStart_ = stops ? p : p + 1;
+    return stops;
+  }
+
+ private:
+  const char* text_;
+  size_t knownStart_;
+};
+
+// How common a byte is in instruction texts and library lines, rarest first. A search looks for
+// the pattern's rarest byte and compares the rest around it, so that it stops at few places; the
+// order only decides the speed, never the result. Punctuation and digits below 0x40 are never the
+// trail byte of a double-byte character, and letters are looked for in both cases when case is
+// ignored, so both come after the rare punctuation.
+struct CommonnessTable {
+  unsigned char rank[256];
+};
+
+constexpr CommonnessTable MakeCommonnessTable() {
+  const char* const byRank[] = {
+      "!\"#$%&'()*+-/;<=>?@\\^_`{|}~\t",  // rare punctuation
+      "123456789",
+      ".[]:",
+      ",",
+      "0",
+      "qzjkvwygfbhuQZJKVWYGFBHU",
+      "lcmnioLCMNIO",
+      "dsartpexDSARTPEX",
+      " ",
+  };
+  CommonnessTable table{};
+  // Lead and trail bytes fill the Chinese templates; the lead bytes of the rarely used symbol rows
+  // of code page 936 (0xA2, 0xA4 to 0xA9) are rarer there than the others.
+  for (int c = 0; c < 256; ++c) table.rank[c] = c >= 0x80 ? 100 : 90;
+  for (int c = 0xA4; c <= 0xA9; ++c) table.rank[c] = 80;
+  table.rank[0xA2] = 80;
+  for (unsigned char r = 0; r < sizeof byRank / sizeof byRank[0]; ++r) {
+    for (const char* c = byRank[r]; *c != '\0'; ++c) table.rank[static_cast<unsigned char>(*c)] = r;
+  }
+  return table;
+}
+
+constexpr CommonnessTable kCommonness = MakeCommonnessTable();
+
+inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
+
+// The first match of what (whatLength bytes, at least one) at or after `start` that lies wholly
+// within the first `limit` bytes, along the character walk from `start`; npos when none. The plain
+// walk, eight bytes at a time where all eight are ASCII: each of them is then a character of its
+// own, and only those that equal the pattern's first byte are looked at.
+inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
+                         bool ignoreCase) {
+  if (limit < whatLength) return Text::npos;
+  const size_t candidatesEnd = limit - whatLength + 1;
+  const unsigned char first = static_cast<unsigned char>(what[0]);
+  const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
+  const uint64_t wantedEverywhere = kEveryByte * wanted;
+  const char* const rest = what + 1;
+  const size_t restLength = whatLength - 1;
+  size_t byteByByteUntil = 0;
+  for (size_t p = start; p < candidatesEnd;) {
+    if (p >= byteByByteUntil && limit - p >= 8) {
+      const uint64_t eight = Load8(text + p);
+      if ((eight & kHighBits) == 0) {
+        for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
+             marks &= marks - 1) {
+          const size_t q = p + FirstMarked(marks);
+          if (q >= candidatesEnd) return Text::npos;
+          if (SameBytes(text + q + 1, rest, restLength, ignoreCase)) return q;
+        }
+        p += 8;
+        continue;
+      }
+      byteByByteUntil = p + 8;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[p]);
+    if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase)) return p;
+    p += c >= 0x80 ? 2 : 1;
+  }
+  return Text::npos;
+}
+
+// Below this many bytes a text is walked: choosing an anchor byte and skipping with memchr pays
+// only over longer stretches.
+constexpr size_t kShortText = 64;
+
+}  // namespace
+
+TextFinder::TextFinder(const Text& what, bool ignoreCase) : TextFinder(what.data(), what.size(), ignoreCase) {}
+
+TextFinder::TextFinder(const char* what, size_t whatLength, bool ignoreCase)
+    : what_(what), whatLength_(whatLength), ignoreCase_(ignoreCase) {}
+
+// The pattern's rarest byte by Commonness (the first of equals), worked out when a long scan first
+// needs it.
+const TextFinder::Anchor& TextFinder::Rarest() const {
+  if (rarestReady_) return rarest_;
+  size_t index = 0;
+  int bestRank = Commonness(static_cast<unsigned char>(what_[0]));
+  for (size_t i = 1; i < whatLength_ && bestRank > 0; ++i) {
+    const int rank = Commonness(static_cast<unsigned char>(what_[i]));
+    if (rank < bestRank) {
+      index = i;
+      bestRank = rank;
+    }
+  }
+  const unsigned char c = static_cast<unsigned char>(what_[index]);
+  rarest_.index = index;
+  rarest_.bothCases = ignoreCase_ && IsAsciiLetter(c);
+  rarest_.one = rarest_.bothCases ? FoldAscii(c) : c;
+  rarest_.other = rarest_.bothCases ? static_cast<unsigned char>(rarest_.one - ('a' - 'A')) : c;
+  rarestReady_ = true;
+  return rarest_;
+}
+
+namespace {
+
+// Finds the next anchor byte (in either case, for a letter when case is ignored) at or after
+// `from` and before `end`; end when there is none. Remembers where each case was found, so the
+// text is scanned for each case only once however often it is asked.
+class AnchorScan {
+ public:
+  AnchorScan(const char* text, unsigned char one, unsigned char other, bool bothCases)
+      : text_(text), one_(one), other_(other), bothCases_(bothCases) {}
+
+  size_t Next(size_t from, size_t end) {
+    if (from >= end) return end;
+    // A short stretch is looked through byte by byte, for both cases at once: cheaper than
+    // starting memchr.
+    if (end - from <= kShortStretch) {
+      for (size_t i = from; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text_[i]);
+        if (c == one_ || c == other_) return i;
+      }
+      return end;
+    }
+    if (!bothCases_) return Scan(one_, from, end);
+    if (!scanned_ || nextOne_ < from) nextOne_ = Scan(one_, from, end);
+    if (!scanned_ || nextOther_ < from) nextOther_ = Scan(other_, from, end);
+    scanned_ = true;
+    return nextOne_ < nextOther_ ? nextOne_ : nextOther_;
+  }
+
+ private:
+  static constexpr size_t kShortStretch = 32;
+
+  size_t Scan(unsigned char c, size_t from, size_t end) const {
+    const void* hit = std::memchr(text_ + from, c, end - from);
+    return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - text_);
+  }
+
+  const char* text_;
+  unsigned char one_, other_;
+  bool bothCases_;
+  bool scanned_ = false;
+  size_t nextOne_ = 0, nextOther_ = 0;
+};
+
+}  // namespace
+
+// The matches of the pattern that lie wholly within the first `limit` bytes of a text, found from
+// left to right along the character walk. A short stretch is simply walked; a long one is skipped
+// through from one anchor byte to the next. One scan serves all the matches a caller asks for,
+// so that the anchor byte is looked for only once.
+class TextFinder::Scan {
+ public:
+  Scan(const TextFinder& finder, const char* text, size_t limit)
+      : finder_(finder),
+        text_(text),
+        limit_(limit),
+        candidatesEnd_(limit >= finder.whatLength_ ? limit - finder.whatLength_ + 1 : 0) {}
+
+  // The first match at or after `start`, which the walk takes as a character start; npos when
+  // none. Each call must start at or after the previous call's start.
+  size_t Next(size_t start) {
+    if (start >= candidatesEnd_) return Text::npos;
+    return candidatesEnd_ - start <= kShortText ? Walk(start) : Skip(start);
+  }
+
+ private:
+  size_t Walk(size_t start) const {
+    return WalkSearch(text_, limit_, start, finder_.what_, finder_.whatLength_, finder_.ignoreCase_);
+  }
+
+  size_t Skip(size_t start) {
+    if (anchor_ == nullptr) {
+      anchor_ = &finder_.Rarest();
+      anchors_ = AnchorScan(text_, anchor_->one, anchor_->other, anchor_->bothCases);
+    }
+    CharacterWalk walk(text_, start);
+    const size_t index = anchor_->index;
+    const size_t end = candidatesEnd_ + index;
+    for (size_t a = anchors_.Next(start + index, end); a < end; a = anchors_.Next(a + 1, end)) {
+      const size_t p = a - index;
+      // The comparison, which fails at once almost everywhere, comes before the walk's question.
+      if (SameBytes(text_ + p, finder_.what_, finder_.whatLength_, finder_.ignoreCase_) && walk.StopsAt(p)) return p;
+    }
+    return Text::npos;
+  }
+
+  const TextFinder& finder_;
+  const char* text_;
+  size_t limit_;          // the bytes that the matches must lie in
+  size_t candidatesEnd_;  // one past the last position where the pattern fits
+  const Anchor* anchor_ = nullptr;
+  AnchorScan anchors_{nullptr, 0, 0, false};
+};
+
+namespace {
 
 // A 1-based start turned into a byte offset (less than 1 counts as 1).
 inline size_t StartOffset(int start) { return start < 1 ? 0 : static_cast<size_t>(start) - 1; }
@@ -40,16 +275,22 @@ std::string UnitsToBytes(const std::u16string& units) {
 }  // namespace
 
 int FindText(const Text& text, const Text& what, int start, bool ignoreCase) {
-  const size_t length = text.size();
-  size_t i = StartOffset(start);
-  if (i >= length) return -1;
+  const size_t i = StartOffset(start);
+  if (i >= text.size()) return -1;
   if (what.empty()) return 1;
-  const size_t whatLength = what.size();
-  while (i + whatLength <= length) {
-    if (MatchesAt(text, i, what, ignoreCase)) return static_cast<int>(i + 1);
-    i += CharWidth(text, i);
+  if (text.size() - i <= kShortText) {
+    const size_t p = WalkSearch(text.data(), text.size(), i, what.data(), what.size(), ignoreCase);
+    return p == Text::npos ? -1 : static_cast<int>(p + 1);
   }
-  return -1;
+  return TextFinder(what, ignoreCase).FindIn(text, start);
+}
+
+int TextFinder::FindIn(const Text& text, int start) const {
+  const size_t i = StartOffset(start);
+  if (i >= text.size()) return -1;
+  if (whatLength_ == 0) return 1;
+  const size_t p = Scan(*this, text.data(), text.size()).Next(i);
+  return p == Text::npos ? -1 : static_cast<int>(p + 1);
 }
 
 int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase) {
@@ -57,12 +298,27 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
   if (region > text.size()) region = text.size();
   if (region == 0) return -1;
   if (what.empty()) return 1;
-  const size_t whatLength = what.size();
-  int last = -1;
-  for (size_t i = 0; i + whatLength <= region; i += CharWidth(text, i)) {
-    if (MatchesAt(text, i, what, ignoreCase)) last = static_cast<int>(i + 1);
+  // Every match along the walk from the first byte; the walk steps on by one character after a
+  // match, so overlapping matches count.
+  if (region <= kShortText) {
+    int last = -1;
+    for (size_t from = 0;;) {
+      const size_t p = WalkSearch(text.data(), region, from, what.data(), what.size(), ignoreCase);
+      if (p == Text::npos) return last;
+      last = static_cast<int>(p + 1);
+      from = p + CharWidth(text, p);
+    }
   }
-  return last;
+  const TextFinder finder(what, ignoreCase);
+  TextFinder::Scan searcher(finder, text.data(), region);
+  int last = -1;
+  size_t from = 0;
+  for (;;) {
+    const size_t p = searcher.Next(from);
+    if (p == Text::npos) return last;
+    last = static_cast<int>(p + 1);
+    from = p + CharWidth(text, p);
+  }
 }
 
 Text ReplaceText(const Text& text, const Text& what, const Text& with, int start, int count, bool caseSensitive) {
@@ -70,21 +326,21 @@ Text ReplaceText(const Text& text, const Text& what, const Text& with, int start
   size_t i = StartOffset(start);
   if (text.empty() || what.empty() || i >= length || count == 0) return text;
   const size_t whatLength = what.size();
+  const TextFinder finder(what, !caseSensitive);
+  TextFinder::Scan searcher(finder, text.data(), length);
+  size_t p = searcher.Next(i);
+  if (p == Text::npos) return text;
   Text out;
-  out.reserve(length + with.size());
-  out.append(text, 0, i);
-  int done = 0;
-  while (length - i >= whatLength && (count < 0 || done < count)) {
-    if (MatchesAt(text, i, what, !caseSensitive)) {
-      out += with;
-      i += whatLength;
-      ++done;
-      continue;
-    }
-    size_t step = CharWidth(text, i);
-    if (step > length - i) step = length - i;
-    out.append(text, i, step);
-    i += step;
+  out.reserve(length + (with.size() > whatLength ? with.size() - whatLength : 0));
+  out.append(text, 0, p);
+  // The bytes between matches are copied whole; after a match the walk goes on right behind it.
+  for (int done = 1;; ++done) {
+    out += with;
+    i = p + whatLength;
+    if (count >= 0 && done >= count) break;
+    p = searcher.Next(i);
+    if (p == Text::npos) break;
+    out.append(text, i, p - i);
   }
   out.append(text, i, Text::npos);
   return out;
@@ -108,12 +364,24 @@ Text MidText(const Text& text, int start, int n) {
 
 Text ToLowerAscii(const Text& text) {
   Text out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
+  char* const bytes = &out[0];
+  const size_t n = out.size();
+  for (size_t i = 0; i < n;) {
+    // Eight ASCII bytes from a character start are eight characters of their own.
+    if (n - i >= 8) {
+      const uint64_t eight = Load8(bytes + i);
+      if ((eight & kHighBits) == 0) {
+        Store8(bytes + i, FoldAscii8(eight));
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
-      ++i;  // both bytes of a double-byte character stay as they are
+      i += 2;  // both bytes of a double-byte character stay as they are
     } else {
-      out[i] = static_cast<char>(FoldAscii(c));
+      bytes[i] = static_cast<char>(FoldAscii(c));
+      ++i;
     }
   }
   return out;
@@ -138,10 +406,24 @@ Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool igno
   return RightText(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));
 }
 
-Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase) {
+namespace {
+
+// The marker with every "#引号" turned into a double quote: the marker itself when it has no '#'.
+const Text& QuotesNamed(const Text& marker, Text& replaced) {
   static const Text kQuoteName = "#\xD2\xFD\xBA\xC5";  // "#引号"
-  const Text openMarker = ReplaceText(open, kQuoteName, "\"", 1, kAllOccurrences, true);
-  const Text closeMarker = ReplaceText(close, kQuoteName, "\"", 1, kAllOccurrences, true);
+  bool named = false;  // markers are a few bytes long: a plain loop, no memchr
+  for (char c : marker) named |= c == '#';
+  if (!named) return marker;
+  replaced = ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
+  return replaced;
+}
+
+}  // namespace
+
+Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase) {
+  Text openReplaced, closeReplaced;
+  const Text& openMarker = QuotesNamed(open, openReplaced);
+  const Text& closeMarker = QuotesNamed(close, closeReplaced);
   int p = FindText(text, openMarker, start, ignoreCase);
   if (p == -1) return Text();
   int q = p + static_cast<int>(openMarker.size());
@@ -177,9 +459,25 @@ namespace {
 // The UTF-16 bytes of text that DropFirstChars / DropLastChars keep: B - 2n of them, or all for a negative n.
 int64_t KeptUtf16Bytes(int64_t total, int n) { return n < 0 ? total : total - 2 * static_cast<int64_t>(n); }
 
+// The length of the text up to its first zero byte, which is all that the conversion sees, when
+// every byte before it is ASCII; -1 otherwise. Code page 936 maps each ASCII byte to the UTF-16
+// unit of the same value, so such a text has one unit per byte and needs no conversion.
+int64_t AsciiLength(const Text& text) {
+  const size_t length = std::strlen(text.c_str());
+  for (size_t i = 0; i < length; ++i) {
+    if (Byte(text, i) >= 0x80) return -1;
+  }
+  return static_cast<int64_t>(length);
+}
+
 }  // namespace
 
 Text DropFirstChars(const Text& text, int n) {
+  const int64_t ascii = AsciiLength(text);
+  if (ascii >= 0) {
+    const int64_t keep = KeptUtf16Bytes(2 * ascii, n) / 2;
+    return keep <= 0 ? Text() : text.substr(static_cast<size_t>(ascii - keep), static_cast<size_t>(keep));
+  }
   std::string units = TextToUtf16(text, false);
   int64_t keep = KeptUtf16Bytes(static_cast<int64_t>(units.size()), n);
   if (keep <= 0) return Text();
@@ -187,6 +485,11 @@ Text DropFirstChars(const Text& text, int n) {
 }
 
 Text DropLastChars(const Text& text, int n) {
+  const int64_t ascii = AsciiLength(text);
+  if (ascii >= 0) {
+    const int64_t keep = KeptUtf16Bytes(2 * ascii, n) / 2;
+    return keep <= 0 ? Text() : text.substr(0, static_cast<size_t>(keep));
+  }
   std::string units = TextToUtf16(text, false);
   int64_t keep = KeptUtf16Bytes(static_cast<int64_t>(units.size()), n);
   if (keep <= 0) return Text();

@@ -14,6 +14,33 @@ constexpr int kAllOccurrences = -1;
 // Position of the first occurrence of `what` at or after `start` (less than 1 counts as 1); -1 when none.
 int FindText(const Text& text, const Text& what, int start, bool ignoreCase);
 
+// FindText of one `what` in many texts: what the search needs to know of `what` is worked out once.
+class TextFinder {
+ public:
+  // `what` must outlive the finder.
+  TextFinder(const Text& what, bool ignoreCase);
+  TextFinder(const char* what, size_t whatLength, bool ignoreCase);
+  // FindText(text, what, start, ignoreCase).
+  int FindIn(const Text& text, int start) const;
+
+  class Scan;  // the matches in one text
+
+ private:
+  // The byte of `what` that a scan looks for first.
+  struct Anchor {
+    size_t index = 0;                     // its position in what
+    unsigned char one = 0, other = 0;     // the byte, and its other case when both count
+    bool bothCases = false;
+  };
+  const Anchor& Rarest() const;
+
+  const char* what_;
+  size_t whatLength_;
+  bool ignoreCase_;
+  mutable Anchor rarest_;  // worked out when a long scan first needs it
+  mutable bool rarestReady_ = false;
+};
+
 // Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.
 int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase);
 

@@ -2,6 +2,7 @@
 // nothing outside platform/, shell/, window/, the dump readers and testhost/ includes <windows.h>.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -16,6 +17,10 @@ bool IsExistingFile(const std::u16string& path);
 
 // The whole file as bytes; false (and no bytes) when it cannot be opened or read.
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+
+// Opens a file to be read in pieces with std::fread (and closed with std::fclose); null when it
+// cannot be opened.
+std::FILE* OpenFileForReading(const std::u16string& path);
 
 // The folder of the running process's executable, without a trailing separator.
 std::u16string ExecutableFolder();

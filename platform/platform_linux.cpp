@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <limits.h>
 #include <stdio.h>
@@ -97,15 +98,31 @@ bool IsExistingFile(const std::u16string& path) {
 
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   bytes.clear();
-  std::ifstream in(PathToUtf8(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    bytes.clear();
-    return false;
+  const int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A regular file is read straight into a buffer one byte larger than the file, so that the
+  // read that finds the end needs no more room; anything else grows as it comes.
+  struct stat info;
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bytes.resize(regular ? static_cast<size_t>(info.st_size) + 1 : 65536);
+  size_t used = 0;
+  bool ok = true;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = read(fd, &bytes[used], bytes.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    used += static_cast<size_t>(got);
   }
-  return true;
+  close(fd);
+  bytes.resize(ok ? used : 0);
+  return ok;
 }
+
+std::FILE* OpenFileForReading(const std::u16string& path) { return std::fopen(PathToUtf8(path).c_str(), "rb"); }
 
 std::u16string ExecutableFolder() {
   char buffer[PATH_MAX + 1];

@@ -15,9 +15,21 @@ Text FormatLineAddress(uint32_t address) {
 }
 
 Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat) {
-  Text line = FormatLineAddress(address) + kSeparator;
-  if (fullFormat) line += instruction + kSeparator;
-  return line + comment + kLineEnd;
+  Text line;
+  AppendWalkLine(address, instruction, comment, fullFormat, line);
+  return line;
+}
+
+void AppendWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, Text& out) {
+  out.reserve(out.size() + 8 + 2 + (fullFormat ? instruction.size() + 2 : 0) + comment.size() + 2);
+  out += FormatLineAddress(address);
+  out += kSeparator;
+  if (fullFormat) {
+    out += instruction;
+    out += kSeparator;
+  }
+  out += comment;
+  out += kLineEnd;
 }
 
 void LineOutput::Write(WalkRow row, uint32_t address, const Text& instruction, const Text& comment) {

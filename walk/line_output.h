@@ -10,6 +10,8 @@ Text FormatLineAddress(uint32_t address);
 
 // One line: address, two blanks, [instruction, two blanks,] comment, CR LF.
 Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat);
+// The same line appended to `out` in one step, for writers of many lines.
+void AppendWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, Text& out);
 
 // Where the lines go.
 class LineTarget {

@@ -1,55 +1,91 @@
 #include "tools/listing/listing.h"
 
+#include <cstring>
+
+#include "engine/eight_bytes.h"
 #include "platform/platform.h"
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// What a byte of ADDRESS or DUMP is: a hex digit's value, a separator of the dump (blank or ':'),
+// or anything else.
+constexpr unsigned char kDumpSeparator = 16;
+constexpr unsigned char kNotHex = 255;
+
+struct HexDigitTable {
+  unsigned char value[256];
+};
+
+constexpr HexDigitTable MakeHexDigitTable() {
+  HexDigitTable table{};
+  for (int c = 0; c < 256; ++c) table.value[c] = kNotHex;
+  for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<unsigned char>(d);
+  for (int d = 0; d < 6; ++d) {
+    table.value['a' + d] = static_cast<unsigned char>(10 + d);
+    table.value['A' + d] = static_cast<unsigned char>(10 + d);
+  }
+  table.value[' '] = kDumpSeparator;
+  table.value[':'] = kDumpSeparator;
+  return table;
 }
 
-}  // namespace
+constexpr HexDigitTable kHexDigits = MakeHexDigitTable();
 
-bool ParseListingAddress(const std::string& field, uint32_t& address) {
-  if (field.empty() || field.size() > 8) return false;
+inline unsigned HexClass(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
+
+bool ParseAddress(const char* field, size_t length, uint32_t& address) {
+  if (length == 0 || length > 8) return false;
   address = 0;
-  for (char c : field) {
-    int d = HexDigit(c);
-    if (d < 0) return false;
-    address = address * 16 + static_cast<uint32_t>(d);
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned d = HexClass(field[i]);
+    if (d > 15) return false;
+    address = address * 16 + d;
   }
   return true;
 }
 
-namespace {
-
-// DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes.
-bool ParseDump(const std::string& field, std::vector<uint8_t>& bytes, std::string& problem) {
-  std::string digits;
-  for (char c : field) {
-    if (c == ' ' || c == ':') continue;
-    if (HexDigit(c) < 0) {
+// DUMP: hex digit pairs, with blanks between groups and ':' after prefix bytes. The bytes go into
+// `bytes` when it is given; `count` is their number either way.
+bool ParseDump(const char* field, size_t length, std::vector<uint8_t>* bytes, size_t& count, std::string& problem) {
+  if (bytes != nullptr) bytes->clear();
+  count = 0;
+  int high = -1;  // the first digit of a pair not yet complete
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned d = HexClass(field[i]);
+    if (d > 15) {
+      if (d == kDumpSeparator) continue;
       problem = "the dump holds a character that is not a hex digit, a blank or ':'";
       return false;
     }
-    digits += c;
+    if (high < 0) {
+      high = static_cast<int>(d);
+    } else {
+      if (bytes != nullptr) bytes->push_back(static_cast<uint8_t>(high * 16 + static_cast<int>(d)));
+      ++count;
+      high = -1;
+    }
   }
-  if (digits.empty()) {
+  if (count == 0 && high < 0) {
     problem = "the dump is empty";
     return false;
   }
-  if (digits.size() % 2 != 0) {
+  if (high >= 0) {
     problem = "the dump has an odd number of hex digits";
     return false;
   }
-  bytes.clear();
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    bytes.push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
-  }
   return true;
+}
+
+// The first tab or line feed at or after `from`, or `end`; eight bytes at a time. The address and
+// the dump are short, so this beats starting memchr twice.
+inline const char* TabOrLineEnd(const char* from, const char* end) {
+  for (; end - from >= 8; from += 8) {
+    const uint64_t eight = Load8(from);
+    const uint64_t marks = ZeroBytes(eight ^ (kEveryByte * '\t')) | ZeroBytes(eight ^ (kEveryByte * '\n'));
+    if (marks != 0) return from + FirstMarked(marks);
+  }
+  while (from < end && *from != '\t' && *from != '\n') ++from;
+  return from;
 }
 
 // Strict UTF-8 decoding into UTF-16 code units (code page 936 has nothing beyond the BMP).
@@ -100,7 +136,23 @@ void AppendUtf8(uint32_t cp, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether every byte is from 0x01 to 0x7F: UTF-8 and code page 936 spell such a text alike.
+bool PlainAscii(const std::string& text) {
+  for (char c : text) {
+    if (c <= 0) return false;  // zero, or 0x80 and above
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936) {
+  if (PlainAscii(utf8)) {
+    cp936 = utf8;
+    return true;
+  }
   std::u16string units;
   if (!DecodeUtf8(utf8, units)) return false;
   cp936 = platform::Utf16ToCp936(units);
@@ -109,55 +161,100 @@ bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936) {
 }
 
 std::string Cp936ToUtf8(const std::string& cp936) {
+  if (PlainAscii(cp936)) return cp936;
   std::string out;
   for (char16_t unit : platform::Cp936ToUtf16(cp936)) AppendUtf8(unit, out);
   return out;
 }
 
+bool ParseListingAddress(const std::string& field, uint32_t& address) {
+  return ParseAddress(field.data(), field.size(), address);
+}
+
+ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
+  Continue(content.data(), content.size());
+}
+
+ListingReader::ListingReader(ListingEncoding encoding) : encoding_(encoding) {}
+
+void ListingReader::Continue(const char* data, size_t size) {
+  data_ = data;
+  size_ = size;
+  begin_ = 0;
+}
+
+bool ListingReader::Next(ListingLine& line) { return Read(&line); }
+
+bool ListingReader::Check() { return Read(nullptr); }
+
+bool ListingReader::Read(ListingLine* entry) {
+  if (!error_.empty()) return false;
+  const char* const data = data_;
+  const char* const pieceEnd = data_ + size_;
+  while (begin_ < size_) {
+    const char* line = data + begin_;
+    ++lineNumber_;
+    auto fail = [&](const std::string& what) {
+      error_ = "line " + std::to_string(lineNumber_) + ": " + what;
+      return false;
+    };
+    // ADDRESS and DUMP end at a tab; the line ends at a line feed (a CR before it is dropped).
+    const char* tab1 = TabOrLineEnd(line, pieceEnd);
+    const char* tab2 = tab1 < pieceEnd && *tab1 == '\t' ? TabOrLineEnd(tab1 + 1, pieceEnd) : tab1;
+    const char* from = tab2 < pieceEnd && *tab2 == '\t' ? tab2 + 1 : tab2;
+    const void* newline = std::memchr(from, '\n', static_cast<size_t>(pieceEnd - from));
+    const char* lineEnd = newline ? static_cast<const char*>(newline) : pieceEnd;
+    begin_ = static_cast<size_t>(lineEnd - data) + 1;
+    size_t length = static_cast<size_t>(lineEnd - line);
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length == 0 || line[0] == ';') {
+      continue;
+    }
+    // A tab found only in the CR dropped from the line's end, or no second tab, is no field end.
+    if (tab1 >= line + length || tab2 >= line + length || *tab2 != '\t') {
+      return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
+    }
+
+    uint32_t address = 0;
+    if (!ParseAddress(line, static_cast<size_t>(tab1 - line), address)) {
+      return fail("the address is not 1 to 8 hex digits");
+    }
+    std::string problem;
+    size_t byteCount = 0;
+    if (!ParseDump(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1), entry ? &entry->bytes : nullptr, byteCount, problem)) {
+      return fail(problem);
+    }
+    const char* text = tab2 + 1;
+    const size_t textLength = static_cast<size_t>(line + length - text);
+    if (std::memchr(text, '\0', textLength) != nullptr) return fail("the instruction text holds a zero byte");
+    if (encoding_ == ListingEncoding::Utf8) {
+      std::string scratch;
+      if (!Utf8ToCp936Strict(std::string(text, textLength), entry ? entry->text : scratch)) {
+        return fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
+      }
+    } else if (entry != nullptr) {
+      entry->text.assign(text, textLength);
+    }
+    if (address < endOfPrevious_) return fail("the address lies inside the previous instruction");
+    endOfPrevious_ = static_cast<uint64_t>(address) + byteCount;
+    if (entry != nullptr) {
+      entry->lineNumber = lineNumber_;
+      entry->address = address;
+      entry->dump.assign(tab1 + 1, tab2);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
                   std::string& error) {
   lines.clear();
-  uint64_t endOfPrevious = 0;
-  int lineNumber = 0;
-  size_t begin = 0;
-  while (begin < content.size()) {
-    size_t end = content.find('\n', begin);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(begin, end - begin);
-    begin = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
-
-    auto fail = [&](const std::string& what) {
-      error = "line " + std::to_string(lineNumber) + ": " + what;
-      lines.clear();
-      return false;
-    };
-    size_t tab1 = line.find('\t');
-    size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) return fail("expected ADDRESS<TAB>DUMP<TAB>TEXT");
-
-    ListingLine entry;
-    entry.lineNumber = lineNumber;
-    if (!ParseListingAddress(line.substr(0, tab1), entry.address)) {
-      return fail("the address is not 1 to 8 hex digits");
-    }
-    entry.dump = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    std::string problem;
-    if (!ParseDump(entry.dump, entry.bytes, problem)) return fail(problem);
-    std::string text = line.substr(tab2 + 1);
-    if (text.find('\0') != std::string::npos) return fail("the instruction text holds a zero byte");
-    if (encoding == ListingEncoding::Utf8) {
-      if (!Utf8ToCp936Strict(text, entry.text)) {
-        return fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
-      }
-    } else {
-      entry.text = text;
-    }
-    if (entry.address < endOfPrevious) return fail("the address lies inside the previous instruction");
-    endOfPrevious = static_cast<uint64_t>(entry.address) + entry.bytes.size();
-    lines.push_back(std::move(entry));
-  }
-  return true;
+  ListingReader reader(content, encoding);
+  ListingLine line;
+  while (reader.Next(line)) lines.push_back(line);
+  if (reader.error().empty()) return true;
+  error = reader.error();
+  lines.clear();
+  return false;
 }

@@ -16,6 +16,39 @@ struct ListingLine {
 
 enum class ListingEncoding { Gbk, Utf8 };
 
+// Reads a listing one instruction line at a time (empty and ';' lines skipped), with the checks of
+// ParseListing. The caller's line is refilled each time, so a reader that is handed the same line
+// allocates nothing once it has seen the longest one. The listing can come whole or in pieces
+// that each end at a line end (the last one may end without).
+class ListingReader {
+ public:
+  // A whole listing; `content` must outlive the reader.
+  ListingReader(const std::string& content, ListingEncoding encoding);
+  // A listing whose pieces follow with Continue.
+  explicit ListingReader(ListingEncoding encoding);
+
+  // The next piece of the listing, read after the previous one; it must outlive its use.
+  void Continue(const char* data, size_t size);
+
+  // The next instruction line of the piece: true. False at the piece's end, or at an ill-formed
+  // line; then error() names the line number and what is wrong, and every later call is false.
+  bool Next(ListingLine& line);
+  // Next without handing the line out: the same checks and the same answer, less work.
+  bool Check();
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Read(ListingLine* line);  // null: check only
+
+  ListingEncoding encoding_;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t begin_ = 0;            // where the next line of the piece starts
+  int lineNumber_ = 0;          // of the line read last
+  uint64_t endOfPrevious_ = 0;  // one past the bytes of the previous instruction
+  std::string error_;
+};
+
 // Reads a whole listing. With Utf8 the TEXT of every line is converted to code page 936.
 // On an ill-formed line: false, and `error` names the line number and what is wrong.
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,

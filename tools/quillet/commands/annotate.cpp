@@ -5,9 +5,25 @@
 #include "engine/annotate.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/listing_input.h"
 #include "walk/line_output.h"
 
 namespace {
+
+// Output goes to the stream in pieces of about this size, each ending with a whole line. A piece
+// that is converted to UTF-8 is kept smaller, so that the conversion's buffers are reused from the
+// heap instead of being mapped afresh for every piece.
+constexpr size_t kOutputPiece = 64 * 1024;
+constexpr size_t kConvertedOutputPiece = 8 * 1024;
+
+void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
+  if (encoding == ListingEncoding::Gbk) {
+    console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  } else {
+    console.out << ForOutput(piece, encoding);
+  }
+  piece.clear();
+}
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingOptions options;
@@ -17,17 +33,22 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   }
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
-  std::vector<ListingLine> lines;
-  if (!ReadListing(options, lines, console)) return kExitFailure;
+  // An ill-formed line anywhere stops the command before anything is printed: the listing is
+  // checked whole first, then read again as it is annotated.
+  ListingInput listing(options, console);
+  if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
-  Text output;
-  for (ListingLine& line : lines) {
+  const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
+  Text piece;
+  piece.reserve(pieceSize + 4096);
+  const bool read = listing.ForEachLine([&](ListingLine& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    output += FormatWalkLine(line.address, line.text, comment, !options.brief);
-  }
-  console.out << ForOutput(output, options.encoding);
+    AppendWalkLine(line.address, line.text, comment, !options.brief, piece);
+    if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
+  });
+  WritePiece(piece, options.encoding, console);
   console.out.flush();
-  return console.out ? kExitSuccess : kExitFailure;
+  return read && console.out ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// Inputs shared by the micro-benchmarks: the shipped feature libraries and a few texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/text.h"
+#include "libraries/feature_library.h"
+
+// The six libraries, loaded once: from the folder given to UseLibraryFolder, else from the ASM
+// folder beside the benchmark executable. A missing file ends the benchmark run with a message.
+void UseLibraryFolder(const Text& folder);
+const FeatureLibraries& ShippedLibraries();
+
+// A text of about `bytes` bytes that mixes ASCII instruction texts and Chinese comment text
+// (code page 936), the way a long library line or a full output line looks.
+Text LongMixedText(size_t bytes);

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Whole-process figures of Quillet, printed side by side. Run by bench/run after the build.
+
+    bench/measure.py --build DIR [--runs N] [--jobs N]
+
+1. Code: the i386 Windows DLLs of Debian's mingw-w64 runtime packages, as many as fit one listing
+   (a listing's addresses rise, so modules whose address ranges overlap one taken earlier are left
+   out). tools/objdump-to-listing turns them into one listing, kept in DIR/listing until the DLLs or
+   the converter change.
+2. Engine: `objdump -d -M intel` on those DLLs against `quillet annotate` on their listing, with
+   `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
+   the rounds, the ratio annotate / objdump of each round (and its median), instructions per
+   second, and peak memory against the listing's size.
+3. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
+   Windows build; run on an X display): in the test host under Wine, a 6000-step walk into the
+   host's comment column and one into the output window, against 6000 Down keys pressed the same
+   way with the module idle; one after the other in every round (--walk-runs). Each is timed by
+   the CPU pane itself, from the first Down key it receives to the last (--time-downs), so that
+   the question and the done box before and after the steps are left out.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONVERTER = os.path.join(ROOT, "tools", "objdump-to-listing")
+# Debian packages whose i386 DLLs are the benchmark's code.
+CODE_PACKAGES = ["gcc-mingw-w64-i686-win32-runtime", "mingw-w64-i686-dev"]
+MIB = 1024 * 1024
+
+# Targets.
+RATIO_TARGET = 0.25
+WALK_TARGET = 1.5
+WALK_STEPS = 6000
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def code_modules():
+    """[(base, end, path)] of the i386 DLLs of CODE_PACKAGES that fit one listing, by address."""
+    listed = subprocess.run(["dpkg", "-L", *CODE_PACKAGES], check=True, capture_output=True, text=True).stdout
+    modules = []
+    for path in sorted(set(p for p in listed.splitlines() if p.lower().endswith(".dll") and os.path.isfile(p))):
+        headers = subprocess.run(["objdump", "-p", path], capture_output=True, text=True).stdout
+        if "file format pei-i386" not in headers:
+            continue
+        base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", headers, re.M).group(1), 16)
+        size = int(re.search(r"^SizeOfImage\s+([0-9a-fA-F]+)", headers, re.M).group(1), 16)
+        modules.append((base, base + size, path))
+    taken, left_out = [], []
+    for base, end, path in sorted(modules):
+        if taken and base < taken[-1][1]:
+            left_out.append(path)
+        else:
+            taken.append((base, end, path))
+    return taken, left_out
+
+
+def module_name(path):
+    stem = os.path.splitext(os.path.basename(path))[0].lower()
+    return re.sub(r"[^a-z0-9_]", "", stem)
+
+
+def make_listing(modules, folder, jobs):
+    """The listing of all modules (made again only when a DLL or the converter changed)."""
+    os.makedirs(folder, exist_ok=True)
+    listing = os.path.join(folder, "code.lst")
+    stamp_path = os.path.join(folder, "code.stamp")
+    stamp = hashlib.sha256()
+    with open(CONVERTER, "rb") as f:
+        stamp.update(f.read())
+    for _, _, path in modules:
+        info = os.stat(path)
+        stamp.update(("%s %d %d\n" % (path, info.st_size, info.st_mtime_ns)).encode())
+    stamp = stamp.hexdigest()
+    if os.path.exists(listing) and os.path.exists(stamp_path):
+        with open(stamp_path) as f:
+            if f.read().strip() == stamp:
+                return listing
+    log("Making the listing of %d modules (once; kept in %s)..." % (len(modules), folder))
+
+    def convert(path):
+        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--module", module_name(path), path],
+                                check=True, capture_output=True)
+        return result.stdout
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        parts = list(pool.map(convert, [path for _, _, path in modules]))
+    with open(listing + ".new", "wb") as out:
+        for part in parts:  # in address order, as the modules are
+            out.write(part)
+    os.replace(listing + ".new", listing)
+    with open(stamp_path, "w") as f:
+        f.write(stamp + "\n")
+    return listing
+
+
+def count_instructions(listing):
+    count = 0
+    with open(listing, "rb") as f:
+        for line in f:
+            if line.strip() and not line.startswith(b";"):
+                count += 1
+    return count
+
+
+def run_measured(command, stdout=subprocess.DEVNULL):
+    """(wall seconds, peak resident memory in bytes) of one run of the command.
+
+    The peak comes from GNU time, a small process that starts the command: a child started
+    straight from this Python process would report this process's own size as its peak."""
+    start = time.perf_counter()
+    result = subprocess.run(["/usr/bin/time", "-f", "quillet-bench-peak %M", *command], stdout=stdout,
+                            stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    errors = result.stderr.decode(errors="replace")
+    if result.returncode != 0:
+        sys.exit("%s failed (%d): %s" % (" ".join(command), result.returncode, errors))
+    peak = int(re.search(r"quillet-bench-peak (\d+)", errors).group(1)) * 1024
+    return elapsed, peak
+
+
+def fmt_rate(per_second):
+    return "%.2f M/s" % (per_second / 1e6) if per_second >= 1e6 else "%.0f k/s" % (per_second / 1e3)
+
+
+def engine_figures(build, runs, jobs):
+    quillet = os.path.join(build, "quillet")
+    modules, left_out = code_modules()
+    listing = make_listing(modules, os.path.join(build, "listing"), jobs)
+    instructions = count_instructions(listing)
+    listing_size = os.path.getsize(listing)
+    dlls = [path for _, _, path in modules]
+
+    commands = {
+        "objdump -d -M intel": ["objdump", "-d", "-M", "intel", *dlls],
+        "quillet annotate --encoding gbk": [quillet, "annotate", "--encoding", "gbk", listing],
+        "quillet annotate --encoding utf8": [quillet, "annotate", "--encoding", "utf8", listing],
+    }
+    times = {name: [] for name in commands}
+    memory = {name: [] for name in commands}
+    log("Timing %d rounds of: %s" % (runs, ", ".join(commands)))
+    for name, command in commands.items():  # one round to warm the page cache, not counted
+        run_measured(command)
+    for _ in range(runs):
+        for name, command in commands.items():
+            elapsed, peak = run_measured(command)
+            times[name].append(elapsed)
+            memory[name].append(peak)
+
+    objdump, gbk, utf8 = commands
+    ratios = [a / o for a, o in zip(times[gbk], times[objdump])]
+    ratios_utf8 = [a / o for a, o in zip(times[utf8], times[objdump])]
+    limit = 2 * listing_size + 16 * MIB
+
+    print("Code: %d DLLs of the i686 mingw-w64 runtime (%s)" % (len(dlls), ", ".join(os.path.basename(d) for d in dlls)))
+    if left_out:
+        print("      left out, their addresses overlap a module taken: %s" % ", ".join(os.path.basename(d) for d in left_out))
+    print("Listing: %d instructions, %.1f MiB" % (instructions, listing_size / MIB))
+    print()
+    print("Engine, medians of %d rounds (each round runs the three commands one after the other):" % runs)
+    print("  %-34s %9s %12s %14s" % ("", "time", "instr/s", "peak memory"))
+    for name in commands:
+        median = statistics.median(times[name])
+        print("  %-34s %7.3f s %12s %10.1f MiB" % (name, median, fmt_rate(instructions / median),
+                                                  statistics.median(memory[name]) / MIB))
+    ratio = statistics.median(ratios)
+    print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
+          % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
+    print("  ratio annotate utf8 / objdump: %.3f" % statistics.median(ratios_utf8))
+    for name in (gbk, utf8):
+        peak = max(memory[name])
+        print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
+              % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
+    return listing
+
+
+def wine_environment(build):
+    env = dict(os.environ)
+    env.update({"WINEPREFIX": os.path.join(build, "wine-prefix"), "WINEDEBUG": "-all", "LANG": "zh_CN.UTF-8",
+                "LOCPATH": os.path.join(build, "locale"), "WINEDLLOVERRIDES": "mscoree,mshtml="})
+    return env
+
+
+def wine_program(name):
+    for candidate in ("/usr/lib/wine/" + name, "/usr/bin/" + name):
+        if os.access(candidate, os.X_OK):
+            return candidate
+    return name
+
+
+def prepare_wine(build):
+    """The Wine prefix and the zh_CN.UTF-8 locale of the benchmark, made once in the build folder."""
+    locale = os.path.join(build, "locale", "zh_CN.UTF-8")
+    if not os.path.isdir(locale):
+        subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", locale], check=True)
+    env = wine_environment(build)
+    if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
+        log("Creating the Wine prefix (once)...")
+        subprocess.run([wine_program("wine64"), "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run([wine_program("wineserver"), "-w"], env=env)
+    # One Wine server for all the runs, stopped when the figures are in.
+    subprocess.run([wine_program("wineserver"), "-p"], env=env)
+    return env
+
+
+def walk_listing(listing, folder):
+    """The first instructions of the code whose texts hold no "ret": a walk over them never stops
+    before its 6000th step."""
+    path = os.path.join(folder, "walk.lst")
+    with open(listing, "rb") as source, open(path, "wb") as out:
+        count = 0
+        for line in source:
+            if line.startswith(b";") or not line.strip() or b"ret" in line.split(b"\t", 2)[-1].lower():
+                continue
+            out.write(line)
+            count += 1
+            if count > WALK_STEPS + 10:
+                break
+    return path
+
+
+def down_times(transcript):
+    """(keys, seconds from the first to the last) of the Down keys the test host's pane timed."""
+    found = re.findall(r"^down-times (\d+) ([0-9.]+)$", transcript, re.M)
+    if len(found) != 1 or int(found[0][0]) != WALK_STEPS:
+        sys.exit("the test host's pane did not take %d timed keys (no keyboard focus?):\n%s"
+                 % (WALK_STEPS, transcript[-2000:]))
+    return float(found[0][1]) / 1000.0
+
+
+def run_host(host, env, arguments):
+    testhost = os.path.join(host, "testhost.exe")
+    result = subprocess.run([wine_program("wine64"), testhost, *arguments], env=env, cwd=host, capture_output=True,
+                            text=True, errors="replace")
+    if result.returncode != 0:
+        sys.exit("testhost %s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr[-2000:]))
+    return result.stdout
+
+
+def walk_figures(build, host, listing, runs):
+    env = prepare_wine(build)
+    try:
+        walk_rounds(build, host, listing, runs, env)
+    finally:
+        subprocess.run([wine_program("wineserver"), "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run([wine_program("wineserver"), "-w"], env=env)
+
+
+def walk_rounds(build, host, listing, runs, env):
+    walk = "Z:" + walk_listing(listing, build)
+    runs_of = {
+        # Down keys as the walk presses them, the module loaded but idle.
+        "6000 Down keys, module idle": ["--listing", walk, "--time-downs", "--bare-down", str(WALK_STEPS),
+                                        "--down-times"],
+        # Yes: comments into the host; the done box is answered with OK.
+        "6000-step walk into the host": ["--listing", walk, "--answer", "yes", "ok", "--time-downs", "--action", "0,3",
+                                         "--down-times"],
+        # No: the first action only opens the output window, the second walks into it.
+        "6000-step walk into the window": ["--listing", walk, "--answer", "no", "ok", "no", "ok", "--action", "0,3",
+                                           "--time-downs", "--action", "0,3", "--down-times"],
+    }
+    times = {name: [] for name in runs_of}
+    log("Timing %d rounds of the walk under Wine (the walk into the window takes minutes)..." % runs)
+    for _ in range(runs):
+        for name, arguments in runs_of.items():
+            times[name].append(down_times(run_host(host, env, arguments)))
+    bare, into_host, into_window = runs_of
+    steps = WALK_STEPS - 1  # the time runs from the first key to the last
+    print()
+    print("Walk in the test host under Wine, medians of %d rounds (from the first Down key to the last):" % runs)
+    print("  %-34s %9s %12s %8s" % ("", "time", "per step", "ratio"))
+    bare_median = statistics.median(times[bare])
+    for name in runs_of:
+        median = statistics.median(times[name])
+        ratio = statistics.median([t / b for t, b in zip(times[name], times[bare])])
+        verdict = "" if name == bare else "  target at most %.1f: %s" % (WALK_TARGET, "met" if ratio <= WALK_TARGET else "NOT met")
+        print("  %-34s %7.3f s %9.3f ms %8.2f%s" % (name, median, 1e3 * median / steps, ratio, verdict))
+    for name in (into_host, into_window):
+        overhead = (statistics.median(times[name]) - bare_median) / steps
+        print("  the module's share of a step, %s: %.3f ms" % (name.replace("6000-step walk ", ""), 1e3 * overhead))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", required=True, help="the release build folder")
+    parser.add_argument("--runs", type=int, default=5, help="rounds of each measurement (default 5)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel converters for the listing")
+    parser.add_argument("--wine-host", help="folder with testhost.exe, Quillet.dll and ASM/ for the walk figures")
+    parser.add_argument("--walk-runs", type=int, default=3, help="rounds of the walk figures (default 3)")
+    args = parser.parse_args()
+    print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
+    listing = engine_figures(args.build, args.runs, args.jobs)
+    if args.wine_host:
+        walk_figures(args.build, args.wine_host, listing, args.walk_runs)
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown processor"
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,102 @@
+#include "tools/quillet/listing_input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/quillet/utf.h"
+
+namespace {
+
+// Bytes read from a file at a time; a piece grows when a single line is longer.
+constexpr size_t kPieceSize = 256 * 1024;
+
+// One past the last line feed among the first `size` bytes; 0 when there is none.
+size_t EndOfLastLine(const char* data, size_t size) {
+  for (size_t i = size; i > 0; --i) {
+    if (data[i - 1] == '\n') return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ListingInput::ListingInput(const ListingOptions& options, Console& console)
+    : options_(options),
+      console_(console),
+      standardInput_(options.file.empty() || options.file == "-"),
+      name_(standardInput_ ? std::string("standard input") : options.file) {}
+
+bool ListingInput::Open() {
+  if (standardInput_) return ReadInputBytes(options_.file, console_, content_) || CannotRead();
+  return platform::IsExistingFile(Utf8ToUtf16(options_.file)) || CannotRead();
+}
+
+bool ListingInput::ForEachLine(const std::function<void(ListingLine&)>& handle) {
+  if (!standardInput_) return ReadFileInPieces(&handle);
+  ListingReader reader(content_, options_.encoding);
+  ListingLine line;
+  while (reader.Next(line)) handle(line);
+  return reader.error().empty() || IllFormed(reader.error());
+}
+
+bool ListingInput::CheckAllLines() {
+  if (!standardInput_) return ReadFileInPieces(nullptr);
+  ListingReader reader(content_, options_.encoding);
+  while (reader.Check()) {
+  }
+  return reader.error().empty() || IllFormed(reader.error());
+}
+
+bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>* handle) {
+  std::FILE* file = platform::OpenFileForReading(Utf8ToUtf16(options_.file));
+  if (file == nullptr) return CannotRead();
+  if (buffer_.empty()) buffer_.resize(kPieceSize);
+  std::vector<char>& buffer = buffer_;
+  size_t kept = 0;  // the start of a line whose end has not been read yet
+  ListingReader reader(options_.encoding);
+  ListingLine line;
+  bool ok = true;
+  for (bool atEnd = false; !atEnd && ok;) {
+    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
+    const size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+    if (got == 0 && std::ferror(file)) {
+      ok = CannotRead();
+      break;
+    }
+    atEnd = got == 0;
+    const size_t filled = kept + got;
+    // Whole lines only, so that no line is cut between two pieces; at the end, whatever is left.
+    const size_t lineEnd = EndOfLastLine(buffer.data() + kept, got);
+    if (!atEnd && lineEnd == 0) {
+      kept = filled;
+      continue;
+    }
+    const size_t pieceEnd = atEnd ? filled : kept + lineEnd;
+    reader.Continue(buffer.data(), pieceEnd);
+    if (handle != nullptr) {
+      while (reader.Next(line)) (*handle)(line);
+    } else {
+      while (reader.Check()) {
+      }
+    }
+    if (!reader.error().empty()) ok = IllFormed(reader.error());
+    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pieceEnd), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
+              buffer.begin());
+    kept = filled - pieceEnd;
+  }
+  std::fclose(file);
+  return ok;
+}
+
+bool ListingInput::CannotRead() {
+  console_.err << "quillet: cannot read " << name_ << "\n";
+  return false;
+}
+
+bool ListingInput::IllFormed(const std::string& error) {
+  console_.err << "quillet: " << name_ << ": " << error << "\n";
+  return false;
+}
