@@ -7,14 +7,29 @@
 namespace {
 
 // The 1-based position of the upper-cased character in "0123456789ABCDEF", minus one; a
-// character that is not there has position -1 and so the value -2.
-int DigitValue(unsigned char c) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-  const char* found = c == 0 ? nullptr : std::strchr(kDigits, c);
-  int position = found ? static_cast<int>(found - kDigits) + 1 : -1;
-  return position - 1;
+// character that is not there has position -1 and so the value -2. Worked out for every byte once,
+// at compile time: the conversion looks each character up instead of searching the digits.
+struct DigitTable {
+  signed char value[256];
+};
+
+constexpr DigitTable MakeDigitTable() {
+  const char digits[] = "0123456789ABCDEF";
+  DigitTable table{};
+  for (int c = 0; c < 256; ++c) {
+    const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    int position = -1;
+    for (int i = 0; i < 16 && c != 0; ++i) {
+      if (digits[i] == upper) position = i + 1;
+    }
+    table.value[c] = static_cast<signed char>(position - 1);
+  }
+  return table;
 }
+
+constexpr DigitTable kDigitValues = MakeDigitTable();
+
+inline int DigitValue(unsigned char c) { return kDigitValues.value[c]; }
 
 }  // namespace
 
