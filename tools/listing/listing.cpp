@@ -24,8 +24,8 @@ constexpr HexDigitTable MakeHexDigitTable() {
     table.value['a' + d] = static_cast<unsigned char>(10 + d);
     table.value['A' + d] = static_cast<unsigned char>(10 + d);
   }
-  table.value[' '] = kDumpSeparator;
-  table.value[':'] = kDumpSeparator;
+  table.value[static_cast<unsigned char>(' ')] = kDumpSeparator;
+  table.value[static_cast<unsigned char>(':')] = kDumpSeparator;
   return table;
 }
 
