@@ -26,6 +26,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -239,12 +240,19 @@ def down_times(transcript):
 
 
 def run_host(host, env, arguments):
+    """The test host's transcript. Its output goes through a file: programs that Wine starts on the
+    side would keep a pipe open after the test host has ended."""
     testhost = os.path.join(host, "testhost.exe")
-    result = subprocess.run([wine_program("wine64"), testhost, *arguments], env=env, cwd=host, capture_output=True,
-                            text=True, errors="replace")
-    if result.returncode != 0:
-        sys.exit("testhost %s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr[-2000:]))
-    return result.stdout
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run([wine_program("wine64"), testhost, *arguments], env=env, cwd=host, stdout=out,
+                              stderr=err).returncode
+        out.seek(0)
+        err.seek(0)
+        transcript = out.read().decode(errors="replace")
+        errors = err.read().decode(errors="replace")
+    if code != 0:
+        sys.exit("testhost %s failed (%d): %s" % (" ".join(arguments), code, errors[-2000:]))
+    return transcript
 
 
 def walk_figures(build, host, listing, runs):
