@@ -17,6 +17,7 @@
 #include "fuzz/shipped_libraries.h"
 #include "fuzz/split_check.h"
 #include "platform/platform.h"
+#include "tests/unit/text_reference.h"
 #include "tools/listing/listing.h"
 
 namespace {
@@ -59,17 +60,21 @@ void RemoveFolder() {
   rmdir(g_folder.c_str());
 }
 
-// A lookup finds the first line holding the key, and its template is the end of that line.
+// A lookup finds the first line holding the key, as a plain line-by-line search finds it, and its
+// template is the end of that line.
 void CheckLookup(const FeatureLibrary& library, const Text& pattern) {
+  int first = 0;
+  for (size_t i = 0; i < library.lines.size() && first == 0; ++i) {
+    if (reference::Find(library.lines[i], pattern, 1, true) != -1) first = static_cast<int>(i) + 1;
+  }
   const int line = FindFeatureLine(library, pattern);
-  FUZZ_CHECK(line >= 0 && static_cast<size_t>(line) <= library.lines.size());
+  FUZZ_CHECK(line == first);
   const Text templ = TemplateFor(library, pattern);
   if (line == 0) {
     FUZZ_CHECK(templ.empty());
     return;
   }
   const Text& found = library.lines[static_cast<size_t>(line) - 1];
-  FUZZ_CHECK(FindText(found, pattern, 1, true) != -1);
   FUZZ_CHECK(templ.size() <= found.size() && found.compare(found.size() - templ.size(), Text::npos, templ) == 0);
 }
 

@@ -1,7 +1,14 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
-// itself, and `quillet annotate` and `quillet walk` reading the content from standard input.
+// whole and in pieces that end at line ends, and `quillet annotate` and `quillet walk` reading
+// the content from standard input and from a file.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,17 +29,76 @@ std::string RawText(const std::string& content, int lineNumber) {
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
+bool SameLine(const ListingLine& a, const ListingLine& b) {
+  return a.address == b.address && a.bytes == b.bytes && a.dump == b.dump && a.text == b.text &&
+         a.lineNumber == b.lineNumber;
+}
+
+// The reader fed one line a piece, each piece in a buffer of its own size (so that a read past a
+// piece's end is caught), reads what it reads from the whole content.
+void CheckPieces(const std::string& content, ListingEncoding encoding, const std::vector<ListingLine>& whole,
+                 const std::string& wholeError) {
+  ListingReader reader(encoding);
+  std::vector<ListingLine> lines;
+  ListingLine line;
+  for (size_t begin = 0; begin <= content.size();) {
+    const size_t newline = content.find('\n', begin);
+    const size_t end = newline == std::string::npos ? content.size() : newline + 1;
+    std::unique_ptr<char[]> piece(new char[end - begin]);
+    std::copy(content.begin() + static_cast<std::ptrdiff_t>(begin), content.begin() + static_cast<std::ptrdiff_t>(end),
+              piece.get());
+    reader.Continue(piece.get(), end - begin);
+    while (reader.Next(line)) lines.push_back(line);
+    if (!reader.error().empty() || end == content.size()) break;
+    begin = end;
+  }
+  FUZZ_CHECK(reader.error() == wholeError);
+  if (!wholeError.empty()) return;
+  FUZZ_CHECK(lines.size() == whole.size());
+  for (size_t i = 0; i < lines.size(); ++i) FUZZ_CHECK(SameLine(lines[i], whole[i]));
+}
+
 struct ToolRun {
   int status;
   std::string out, err;
 };
 
+const char* EncodingName(ListingEncoding encoding) { return encoding == ListingEncoding::Gbk ? "gbk" : "utf8"; }
+
 ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding) {
   std::istringstream in(content);
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({command, "--encoding", encoding == ListingEncoding::Gbk ? "gbk" : "utf8"}, console);
+  const int status = RunQuillet({command, "--encoding", EncodingName(encoding)}, console);
   return {status, out.str(), err.str()};
+}
+
+std::string g_listingFile;  // a scratch file for the content
+
+void RemoveListingFile() { std::remove(g_listingFile.c_str()); }
+
+// The same command on the content as a FILE, which the tool reads in pieces of its own.
+ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEncoding encoding) {
+  {
+    std::ofstream file(g_listingFile, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    FUZZ_CHECK(file.good());
+  }
+  std::istringstream in;
+  std::ostringstream out, err;
+  Console console{in, out, err};
+  const int status = RunQuillet({command, "--encoding", EncodingName(encoding), g_listingFile}, console);
+  return {status, out.str(), err.str()};
+}
+
+// A run on the file says what the run on standard input says, naming the file instead.
+void CheckSameAsStandardInput(const ToolRun& fromFile, const ToolRun& fromInput) {
+  FUZZ_CHECK(fromFile.status == fromInput.status && fromFile.out == fromInput.out);
+  std::string err = fromInput.err;
+  const std::string name = "standard input";
+  const size_t at = err.find(name);
+  if (at != std::string::npos) err.replace(at, name.size(), g_listingFile);
+  FUZZ_CHECK(fromFile.err == err);
 }
 
 size_t CountLineEnds(const std::string& text) {
@@ -47,6 +113,8 @@ size_t CountLineEnds(const std::string& text) {
 void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed, size_t instructions) {
   const ToolRun annotate = RunTool("annotate", content, encoding);
   const ToolRun walk = RunTool("walk", content, encoding);
+  CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding), annotate);
+  CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding), walk);
   if (!parsed) {
     for (const ToolRun& run : {annotate, walk}) {
       FUZZ_CHECK(run.status == kExitFailure && run.out.empty());
@@ -67,11 +135,13 @@ void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed
   }
 }
 
-void Check(const std::string& content, ListingEncoding encoding) {
+// The reader's checks in both encodings; the tool, which costs far more, in the one `withTool` picks.
+void Check(const std::string& content, ListingEncoding encoding, bool withTool) {
   std::vector<ListingLine> lines;
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
-  CheckTool(content, encoding, parsed, lines.size());
+  CheckPieces(content, encoding, lines, parsed ? std::string() : error);
+  if (withTool) CheckTool(content, encoding, parsed, lines.size());
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
@@ -94,9 +164,20 @@ void Check(const std::string& content, ListingEncoding encoding) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quillet-listing-fuzz-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) std::abort();
+  close(fd);
+  g_listingFile = name;
+  std::atexit(RemoveListingFile);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  Check(content, ListingEncoding::Gbk);
-  Check(content, ListingEncoding::Utf8);
+  Check(content, ListingEncoding::Gbk, size % 2 == 0);
+  Check(content, ListingEncoding::Utf8, size % 2 == 1);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/split_check.h"
 #include "libraries/feature_library.h"
+#include "tests/unit/text_reference.h"
 
 namespace {
 
@@ -65,19 +66,15 @@ bool RoundTrips(const Text& text) {
   return text.find('\0') == Text::npos && Utf16ToText(TextToUtf16(text, false)) == text;
 }
 
+// The searches and the replacement say what their plain readings say.
 void Find(const Arguments& a) {
   const Text& text = a.T(1);
   const Text& what = a.T(2);
   const int start = a.N(3);
   const bool ignoreCase = a.Flag(4);
   const int p = FindText(text, what, start, ignoreCase);
-  if (p != -1) {
-    FUZZ_CHECK(p >= (start < 1 ? 1 : start) || what.empty());
-    FUZZ_CHECK(StandsAt(text, p, what, ignoreCase));
-  }
-  // Forward from the first byte and backward over the whole text step alike: both find or neither.
-  const int whole = text.size() >= INT_MAX ? INT_MAX : static_cast<int>(text.size()) + 1;
-  FUZZ_CHECK((FindText(text, what, 1, ignoreCase) == -1) == (FindTextBackward(text, what, whole, ignoreCase) == -1));
+  FUZZ_CHECK(p == reference::Find(text, what, start, ignoreCase));
+  FUZZ_CHECK(TextFinder(what, ignoreCase).FindIn(text, start) == p);
 }
 
 void FindBackward(const Arguments& a) {
@@ -85,12 +82,7 @@ void FindBackward(const Arguments& a) {
   const Text& what = a.T(2);
   const int start = a.N(3);
   const bool ignoreCase = a.Flag(4);
-  const int p = FindTextBackward(text, what, start, ignoreCase);
-  if (p != -1) {
-    FUZZ_CHECK(StandsAt(text, p, what, ignoreCase));
-    FUZZ_CHECK(static_cast<long long>(p) - 1 + static_cast<long long>(what.size()) <= static_cast<long long>(start) - 1 ||
-               what.empty());
-  }
+  FUZZ_CHECK(FindTextBackward(text, what, start, ignoreCase) == reference::FindBackward(text, what, start, ignoreCase));
 }
 
 void Replace(const Arguments& a) {
@@ -100,18 +92,8 @@ void Replace(const Arguments& a) {
   const int start = a.N(4);
   const int count = a.N(5);
   const bool caseSensitive = a.Flag(6);
-  const Text result = ReplaceText(text, what, with, start, count, caseSensitive);
-  if (what.empty() || count == 0 || FindText(text, what, start, !caseSensitive) == -1) FUZZ_CHECK(result == text);
-  // Nothing before the start is touched.
-  const size_t before = start < 1 ? 0 : static_cast<size_t>(start) - 1;
-  if (before < text.size()) FUZZ_CHECK(IsPrefix(text.substr(0, before), result));
-  // Each replacement changes the length by the same amount, and there are at most count of them.
-  if (!what.empty() && with.size() != what.size()) {
-    const long long change = static_cast<long long>(result.size()) - static_cast<long long>(text.size());
-    const long long step = static_cast<long long>(with.size()) - static_cast<long long>(what.size());
-    FUZZ_CHECK(change % step == 0 && change / step >= 0);
-    if (count > 0) FUZZ_CHECK(change / step <= count);
-  }
+  FUZZ_CHECK(ReplaceText(text, what, with, start, count, caseSensitive) ==
+             reference::Replace(text, what, with, start, count, caseSensitive));
 }
 
 void Cut(const Arguments& a) {
