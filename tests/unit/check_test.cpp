@@ -69,8 +69,8 @@ TEST(CheckLibraries, ReportListsEveryKeyWithItsLine) {
   const FeatureLibraries libraries = ShippedLibraries();
   const std::string report = FormatCheckReport(CheckLibraries(libraries));
   EXPECT_NE(report.find(Gbk(u8"jcc指令.txt\n")), std::string::npos);
-  EXPECT_EQ(ReportLine(report, "jns"), "  ok   line 5    jns");
-  EXPECT_EQ(ReportLine(report, "mov exx,0xxxx"), "  ok   line 29   mov exx,0xxxx");
+  EXPECT_EQ(ReportLine(report, "jns"), "  ok   line 13   jns");
+  EXPECT_EQ(ReportLine(report, "mov exx,0xxxx"), "  ok   line 2    mov exx,0xxxx");
 }
 
 TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
@@ -87,8 +87,7 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
   });
   // A shadowed key: a line whose template names another key, placed before that key's line.
   broken[kSubLibrary] = Edited(shipped[kSubLibrary], [](std::vector<std::string>& lines) {
-    std::swap(lines[0], lines[1]);
-    lines[0] += Gbk(u8"（与sub esp,eax不同）");
+    lines[LineOf(lines, "sub esp,0x14")] += Gbk(u8"（与sub esp,eax不同）");
   });
   // A missing placeholder: "EAX" written in another case.
   broken[kAddLibrary] = Edited(shipped[kAddLibrary], [](std::vector<std::string>& lines) {
@@ -106,7 +105,7 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
 
   const KeyCheck* constant = Find(result, "cmp eax,0x0");
   EXPECT_FALSE(constant->hasMarker);
-  EXPECT_EQ(ReportLine(report, "cmp eax,0x0"), "  FAIL line 8    cmp eax,0x0: line 8 has no \"" + std::string(kCommentMarker) + "\"");
+  EXPECT_EQ(ReportLine(report, "cmp eax,0x0"), "  FAIL line 3    cmp eax,0x0: line 3 has no \"" + std::string(kCommentMarker) + "\"");
 
   const KeyCheck* subRegister = Find(result, "sub esp,eax");
   EXPECT_TRUE(subRegister->shadowed);
@@ -124,7 +123,7 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
   ASSERT_EQ(addRegister->missing.size(), 1u);
   EXPECT_STREQ(addRegister->missing[0].token, "EAX");
   EXPECT_EQ(ReportLine(report, "add esp,eax"),
-            "  FAIL line 1    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another "
+            "  FAIL line 2    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another "
             "case");
 
   // Every other key still passes.

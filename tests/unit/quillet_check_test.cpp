@@ -50,7 +50,7 @@ TEST(QuilletCheck, ShippedLibrariesPass) {
   const ToolRun run = Check(kShippedFolder);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(ReportLine(run.out, "mov exx,exx"), "  ok   line 28   mov exx,exx");
+  EXPECT_EQ(ReportLine(run.out, "mov exx,exx"), "  ok   line 1    mov exx,exx");
   EXPECT_NE(run.out.find(u8"比较指令.txt\n"), std::string::npos);  // file names in UTF-8
   EXPECT_EQ(run.out.substr(run.out.size() - 7), "passed\n");
 }
@@ -94,7 +94,7 @@ TEST(QuilletCheck, BrokenCopiesFailWithAClearReport) {
          const std::string line = LineOf(text, "cmp eax,0x0");
          return Replaced(text, line, Replaced(line, marker, ":"));
        },
-       "cmp eax,0x0", u8"  FAIL line 8    cmp eax,0x0: line 8 has no \"注释：\""},
+       "cmp eax,0x0", u8"  FAIL line 3    cmp eax,0x0: line 3 has no \"注释：\""},
       {"a shadowed key", 1,
        [](const std::string& text) {
          // A line whose template names another key, placed first.
@@ -104,7 +104,7 @@ TEST(QuilletCheck, BrokenCopiesFailWithAClearReport) {
        },
        "mov exx,exx",
        // The other key's template fills wrongly: its fifteen-X run loses five letters.
-       "  FAIL line 1    mov exx,exx: shadowed: line 1 is written for \"mov exx,0xxxx\", so the key's own line 29 "
+       "  FAIL line 1    mov exx,exx: shadowed: line 1 is written for \"mov exx,0xxxx\", so the key's own line 2 "
        "is never used; warning: \"XXXXXXXXXX\" stays in the comment after filling; warning: \"exx\" stays in the "
        "comment after filling"},
       {"a missing placeholder", 3,
@@ -113,7 +113,7 @@ TEST(QuilletCheck, BrokenCopiesFailWithAClearReport) {
          return Replaced(text, line, Replaced(line, "EAX", "eax"));
        },
        "add esp,eax",
-       "  FAIL line 1    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another case"},
+       "  FAIL line 2    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another case"},
   };
   for (const Breakage& b : breakages) {
     SCOPED_TRACE(b.name);
