@@ -60,9 +60,9 @@ namespace {
 // holds the pattern. Other patterns are looked for line by line.
 int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patternLength) {
   const TextFinder finder(pattern, patternLength, true);
-  bool spansNoLineEnd = true;
-  for (size_t i = 0; i < patternLength; ++i) spansNoLineEnd &= pattern[i] != '\r' && pattern[i] != '\n';
-  if (patternLength > 0 && spansNoLineEnd && !library.text.empty()) {
+  const bool spansNoLineEnd = patternLength > 0 && std::memchr(pattern, '\r', patternLength) == nullptr &&
+                              std::memchr(pattern, '\n', patternLength) == nullptr;
+  if (spansNoLineEnd && !library.text.empty()) {
     const int p = finder.FindIn(library.text, 1);
     if (p == -1) return 0;
     size_t lineStart = 0;
@@ -79,21 +79,19 @@ int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patte
   return 0;
 }
 
-Text TemplateOfLine(const FeatureLibrary& library, int line) {
-  if (line == 0) return Text();  // no line for the key: the empty template
-  return TextAfterLast(library.lines[static_cast<size_t>(line) - 1], kCommentMarker, 0, false);
+TextView TemplateOfLine(const FeatureLibrary& library, int line) {
+  if (line == 0) return TextView();  // no line for the key: the empty template
+  return AfterLastView(library.lines[static_cast<size_t>(line) - 1], kCommentMarker, 0, false);
 }
 
 }  // namespace
 
-int FindFeatureLine(const FeatureLibrary& library, const Text& pattern) {
+int FindFeatureLine(const FeatureLibrary& library, TextView pattern) {
   return FeatureLine(library, pattern.data(), pattern.size());
 }
 
-Text TemplateFor(const FeatureLibrary& library, const Text& pattern) {
+TextView TemplateView(const FeatureLibrary& library, TextView pattern) {
   return TemplateOfLine(library, FeatureLine(library, pattern.data(), pattern.size()));
 }
 
-Text TemplateFor(const FeatureLibrary& library, const char* pattern) {
-  return TemplateOfLine(library, FeatureLine(library, pattern, std::strlen(pattern)));
-}
+Text TemplateFor(const FeatureLibrary& library, TextView pattern) { return Text(TemplateView(library, pattern)); }

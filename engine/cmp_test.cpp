@@ -13,14 +13,14 @@ struct StackForm {
   Text compared;
 };
 
-Text Fill(const FeatureLibrary& library, CompareKey key, std::initializer_list<Text> values) {
+Text Fill(const FeatureLibrary& library, CompareKey key, std::initializer_list<TextView> values) {
   return FillTemplate(library, kCompareKeys[key], values);
 }
 
 }  // namespace
 
 Text AnnotateCmpTest(Text& instruction, const FeatureLibrary& library) {
-  instruction = ToLowerAscii(instruction);
+  LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   const Text first = TextBetween(w, " ", ",", 1, true);
   if (StartsWith(w, "test")) return Fill(library, kTestKey, {first});

@@ -42,10 +42,10 @@ Text Mnemonic(const Text& w) {
 }  // namespace
 
 Text AnnotateJcc(Text& instruction, const FeatureLibrary& library) {
-  instruction = ToLowerAscii(instruction);
+  LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   const Text mnemonic = Mnemonic(w);
-  const Text target = TextAfterLast(w, ".", 0, false);
+  const TextView target = AfterLastView(w, ".", 0, false);
   if (CompareText(mnemonic, "jmp") == 0 && target.size() == 3) {
     return FillTemplate(library, kJccKeys[kJmpRegister], {target});
   }

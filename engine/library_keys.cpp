@@ -36,21 +36,19 @@ int FillCount(const KeyRule& rule) {
   return n;
 }
 
-Text FillPlaceholders(const Text& templ, const KeyRule& rule, std::initializer_list<Text> values) {
-  Text filled;
-  const Text* current = &templ;  // the template itself until a fill has made a new text
+Text FillPlaceholders(TextView templ, const KeyRule& rule, std::initializer_list<TextView> values) {
+  Text filled(templ);
   int i = 0;
-  for (const Text& value : values) {
+  for (TextView value : values) {
     if (i == FillCount(rule)) break;
     const PlaceholderFill& fill = rule.fills[i++];
-    filled = ReplaceText(*current, fill.token, value, 1, fill.count, fill.caseSensitive);
-    current = &filled;
+    ReplaceInPlace(filled, fill.token, value, 1, fill.count, fill.caseSensitive);
   }
-  return current == &templ ? templ : filled;
+  return filled;
 }
 
-Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initializer_list<Text> values) {
-  return FillPlaceholders(TemplateFor(library, rule.key), rule, values);
+Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initializer_list<TextView> values) {
+  return FillPlaceholders(TemplateView(library, rule.key), rule, values);
 }
 
 const KeyRule kPushKeys[kPushKeyCount] = {

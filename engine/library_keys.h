@@ -28,10 +28,10 @@ int FillCount(const KeyRule& rule);
 // The template with rule's placeholders replaced by values, one value per fill, in order. Each
 // replacement runs on the result of the one before, so an inserted value is searched by the
 // fills after it.
-Text FillPlaceholders(const Text& templ, const KeyRule& rule, std::initializer_list<Text> values);
+Text FillPlaceholders(TextView templ, const KeyRule& rule, std::initializer_list<TextView> values);
 
 // TemplateFor(library, rule.key), filled as above.
-Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initializer_list<Text> values);
+Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initializer_list<TextView> values);
 
 // The three segments that have forms of their own.
 enum Segment { kFs, kDs, kSs, kSegmentCount };

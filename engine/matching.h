@@ -4,11 +4,11 @@
 #include "engine/text.h"
 
 // Whether `what` occurs in the text, searched from its first byte.
-inline bool Contains(const Text& text, const Text& what, bool ignoreCase) {
+inline bool Contains(TextView text, TextView what, bool ignoreCase) {
   return FindText(text, what, 1, ignoreCase) != -1;
 }
 
 // Whether the text's first bytes equal the prefix (a shorter text never does).
-inline bool StartsWith(const Text& text, const Text& prefix) {
-  return CompareText(MidText(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
+inline bool StartsWith(TextView text, TextView prefix) {
+  return CompareText(MidView(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
 }

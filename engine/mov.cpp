@@ -18,30 +18,31 @@ const SegmentTest kSegmentTests[] = {{"dword ptr fs:", kFs}, {"dword ptr ds:", k
 
 // The pieces of a "dword ptr" instruction that loads and stores share, all cut from the
 // lower-cased text. A store cuts three more itself (AnnotateStore), which a load never reads.
+// Each piece is a stretch of the text.
 struct MovPieces {
-  Text destination;           // between the first blank and the next comma
-  Text destinationAfterMov;   // between "mov " and the next comma: empty for movs and the like
-  Text memory;                // between the first "[" and the next "]"
-  Text base;                  // the memory expression's first three bytes
-  Text displacement;          // after the memory expression's last "0x"
+  TextView destination;           // between the first blank and the next comma
+  TextView destinationAfterMov;   // between "mov " and the next comma: empty for movs and the like
+  TextView memory;                // between the first "[" and the next "]"
+  TextView base;                  // the memory expression's first three bytes
+  TextView displacement;          // after the memory expression's last "0x"
 };
 
-MovPieces CutPieces(const Text& w) {
+MovPieces CutPieces(TextView w) {
   MovPieces p;
-  p.destination = TextBetween(w, " ", ",", 1, true);
-  p.destinationAfterMov = TextBetween(w, "mov ", ",", 1, true);
-  p.memory = TextBetween(w, "[", "]", 1, true);
-  p.base = LeftText(p.memory, 3);
-  p.displacement = TextAfterLast(p.memory, "0x", 0, true);
+  p.destination = BetweenView(w, " ", ",", 1, true);
+  p.destinationAfterMov = BetweenView(w, "mov ", ",", 1, true);
+  p.memory = BetweenView(w, "[", "]", 1, true);
+  p.base = LeftView(p.memory, 3);
+  p.displacement = AfterLastView(p.memory, "0x", 0, true);
   return p;
 }
 
-Text Fill(const FeatureLibrary& library, MovRow row, Segment segment, std::initializer_list<Text> values) {
+Text Fill(const FeatureLibrary& library, MovRow row, Segment segment, std::initializer_list<TextView> values) {
   return FillTemplate(library, kMovKeys[MovSegmentKey(row, segment)], values);
 }
 
 // A register loaded from memory in the segment.
-Text AnnotateLoad(const Text& w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
+Text AnnotateLoad(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
   if (CompareText(p.memory, "0") == 0) return Fill(library, kMovL1, s, {p.destination});
   if (Contains(p.memory, "e", false) && !Contains(p.memory, "0x", false)) {
     return Fill(library, kMovL2, s, {p.destination, p.memory});
@@ -52,21 +53,21 @@ Text AnnotateLoad(const Text& w, const MovPieces& p, Segment s, const FeatureLib
 
 // Memory in the segment stored to. The immediate digits (after the text's last "0x") and the
 // symbol tail (after its last ".") are cut only by the rows that fill them in.
-Text AnnotateStore(const Text& w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
-  const Text source = TextAfterLast(w, ",", 0, false);  // after the last comma
+Text AnnotateStore(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
+  const TextView source = AfterLastView(w, ",", 0, false);  // after the last comma
   if (CompareText(p.memory, "0") == 0) return Fill(library, kMovS1, s, {source});
   if (!Contains(p.memory, "e", false) && Contains(p.memory, "0x", false)) {  // an absolute address
     if (StartsWith(p.memory, "0x") && Contains(source, "0x", false)) {
-      return Fill(library, kMovS2, s, {p.displacement, TextAfterLast(w, "0x", 0, false)});
+      return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, "0x", 0, false)});
     }
-    if (Contains(source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, TextAfterLast(w, ".", 0, false)});
+    if (Contains(source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, ".", 0, false)});
     return Fill(library, kMovS4, s, {source, p.displacement});
   }
   const MovRow row = Contains(w, "-", false) ? kMovS5 : kMovS6;
   return Fill(library, row, s, {p.base, p.displacement, source});
 }
 
-Text AnnotateDwordForm(const Text& w, const FeatureLibrary& library) {
+Text AnnotateDwordForm(TextView w, const FeatureLibrary& library) {
   const SegmentTest* found = nullptr;
   for (const SegmentTest& t : kSegmentTests) {
     if (Contains(w, t.test, false)) {
@@ -81,20 +82,21 @@ Text AnnotateDwordForm(const Text& w, const FeatureLibrary& library) {
 }
 
 // Registers, immediates and operand sizes other than dword.
-Text AnnotateOtherForm(const Text& w, const FeatureLibrary& library) {
+Text AnnotateOtherForm(TextView w, const FeatureLibrary& library) {
   const int blank = FindText(w, " ", 1, false);
-  const std::vector<Text> items = SplitText(DropFirstChars(w, blank), ",");  // no blank: the whole text
+  const Text operands = DropFirstChars(w, blank);  // no blank: the whole text
+  const std::vector<TextView> items = SplitTextViews(operands, ",");
   if (items.empty() || items.size() > 2) return kMovNoMatch;
-  const Text& first = items[0];
-  const Text second = items.size() == 2 ? items[1] : Text();  // a single item: an empty second one
+  const TextView first = items[0];
+  const TextView second = items.size() == 2 ? items[1] : TextView();  // a single item: an empty second one
   if (first.size() == 3 && !Contains(second, "0x", false) && !Contains(second, ".", false)) {
     return FillTemplate(library, kMovKeys[kMovRegisterKey], {first, second});
   }
   if (Contains(w, "0x", false)) {
-    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, TextAfterLast(second, "0x", 0, false)});
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, "0x", 0, false)});
   }
   if (Contains(w, ".", false)) {
-    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, TextAfterLast(second, ".", 0, false)});
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, ".", 0, false)});
   }
   return kMovNoMatch;
 }
@@ -102,7 +104,7 @@ Text AnnotateOtherForm(const Text& w, const FeatureLibrary& library) {
 }  // namespace
 
 Text AnnotateMov(Text& instruction, const FeatureLibrary& library) {
-  instruction = ToLowerAscii(instruction);
+  LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   if (!StartsWith(w, "mov")) return kMovNoMatch;
   if (Contains(w, "dword ptr", false)) return AnnotateDwordForm(w, library);

@@ -25,7 +25,7 @@ bool StartsWith(const Text& text, const Text& prefix) {
   return CompareText(MidText(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
 }
 
-Text Fill(const FeatureLibrary& library, int key, std::initializer_list<Text> values) {
+Text Fill(const FeatureLibrary& library, int key, std::initializer_list<TextView> values) {
   return FillTemplate(library, kPushKeys[key], values);
 }
 
@@ -51,7 +51,7 @@ Text AnnotateMemoryForm(const Text& w, const FeatureLibrary& library) {
 }  // namespace
 
 Text AnnotatePush(Text& instruction, const FeatureLibrary& library) {
-  instruction = ToLowerAscii(instruction);
+  LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   if (!StartsWith(w, "p")) return kPushFallback;
   if (StartsWith(w, "pop")) {

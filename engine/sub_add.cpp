@@ -7,7 +7,7 @@ namespace {
 
 // Both families fill the same pieces; they differ only in their keys' placeholder rules.
 Text AnnotateArithmetic(Text& instruction, const FeatureLibrary& library, const KeyRule (&keys)[kArithmeticKeyCount]) {
-  instruction = ToLowerAscii(instruction);
+  LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   const Text destination = TextBetween(w, " ", ",", 1, true);
   // Any "0x" selects the immediate form, a displacement inside a memory source too.

@@ -1,5 +1,6 @@
 #include "engine/text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +10,10 @@
 
 namespace {
 
-inline unsigned char Byte(const Text& text, size_t i) { return static_cast<unsigned char>(text[i]); }
+inline unsigned char Byte(TextView text, size_t i) { return static_cast<unsigned char>(text[i]); }
 
 // Width of the character that starts at byte i: two for a lead byte (0x80 or above), else one.
-inline size_t CharWidth(const Text& text, size_t i) { return Byte(text, i) >= 0x80 ? 2 : 1; }
+inline size_t CharWidth(TextView text, size_t i) { return Byte(text, i) >= 0x80 ? 2 : 1; }
 
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -102,7 +103,7 @@ inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
 // own, and only those that equal the pattern's first byte are looked at.
 inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
                          bool ignoreCase) {
-  if (limit < whatLength) return Text::npos;
+  if (limit < whatLength) return TextView::npos;
   const size_t candidatesEnd = limit - whatLength + 1;
   const unsigned char first = static_cast<unsigned char>(what[0]);
   const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
@@ -117,7 +118,7 @@ inline size_t WalkSearch(const char* text, size_t limit, size_t start, const cha
         for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
              marks &= marks - 1) {
           const size_t q = p + FirstMarked(marks);
-          if (q >= candidatesEnd) return Text::npos;
+          if (q >= candidatesEnd) return TextView::npos;
           if (SameBytes(text + q + 1, rest, restLength, ignoreCase)) return q;
         }
         p += 8;
@@ -129,7 +130,7 @@ inline size_t WalkSearch(const char* text, size_t limit, size_t start, const cha
     if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase)) return p;
     p += c >= 0x80 ? 2 : 1;
   }
-  return Text::npos;
+  return TextView::npos;
 }
 
 // Below this many bytes a text is walked: choosing an anchor byte and skipping with memchr pays
@@ -138,7 +139,7 @@ constexpr size_t kShortText = 64;
 
 }  // namespace
 
-TextFinder::TextFinder(const Text& what, bool ignoreCase) : TextFinder(what.data(), what.size(), ignoreCase) {}
+TextFinder::TextFinder(TextView what, bool ignoreCase) : TextFinder(what.data(), what.size(), ignoreCase) {}
 
 TextFinder::TextFinder(const char* what, size_t whatLength, bool ignoreCase)
     : what_(what), whatLength_(whatLength), ignoreCase_(ignoreCase) {}
@@ -225,7 +226,7 @@ class TextFinder::Scan {
   // The first match at or after `start`, which the walk takes as a character start; npos when
   // none. Each call must start at or after the previous call's start.
   size_t Next(size_t start) {
-    if (start >= candidatesEnd_) return Text::npos;
+    if (start >= candidatesEnd_) return TextView::npos;
     return candidatesEnd_ - start <= kShortText ? Walk(start) : Skip(start);
   }
 
@@ -247,7 +248,7 @@ class TextFinder::Scan {
       // The comparison, which fails at once almost everywhere, comes before the walk's question.
       if (SameBytes(text_ + p, finder_.what_, finder_.whatLength_, finder_.ignoreCase_) && walk.StopsAt(p)) return p;
     }
-    return Text::npos;
+    return TextView::npos;
   }
 
   const TextFinder& finder_;
@@ -274,26 +275,26 @@ std::string UnitsToBytes(const std::u16string& units) {
 
 }  // namespace
 
-int FindText(const Text& text, const Text& what, int start, bool ignoreCase) {
+int FindText(TextView text, TextView what, int start, bool ignoreCase) {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (what.empty()) return 1;
   if (text.size() - i <= kShortText) {
     const size_t p = WalkSearch(text.data(), text.size(), i, what.data(), what.size(), ignoreCase);
-    return p == Text::npos ? -1 : static_cast<int>(p + 1);
+    return p == TextView::npos ? -1 : static_cast<int>(p + 1);
   }
   return TextFinder(what, ignoreCase).FindIn(text, start);
 }
 
-int TextFinder::FindIn(const Text& text, int start) const {
+int TextFinder::FindIn(TextView text, int start) const {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (whatLength_ == 0) return 1;
   const size_t p = Scan(*this, text.data(), text.size()).Next(i);
-  return p == Text::npos ? -1 : static_cast<int>(p + 1);
+  return p == TextView::npos ? -1 : static_cast<int>(p + 1);
 }
 
-int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase) {
+int FindTextBackward(TextView text, TextView what, int start, bool ignoreCase) {
   size_t region = StartOffset(start);
   if (region > text.size()) region = text.size();
   if (region == 0) return -1;
@@ -304,7 +305,7 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
     int last = -1;
     for (size_t from = 0;;) {
       const size_t p = WalkSearch(text.data(), region, from, what.data(), what.size(), ignoreCase);
-      if (p == Text::npos) return last;
+      if (p == TextView::npos) return last;
       last = static_cast<int>(p + 1);
       from = p + CharWidth(text, p);
     }
@@ -315,57 +316,96 @@ int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreC
   size_t from = 0;
   for (;;) {
     const size_t p = searcher.Next(from);
-    if (p == Text::npos) return last;
+    if (p == TextView::npos) return last;
     last = static_cast<int>(p + 1);
     from = p + CharWidth(text, p);
   }
 }
 
-Text ReplaceText(const Text& text, const Text& what, const Text& with, int start, int count, bool caseSensitive) {
+namespace {
+
+// Appends the text with the first `count` matches from byte i on replaced; false, with nothing
+// appended, when there is no match.
+bool AppendIfReplaced(Text& out, TextView text, TextView what, TextView with, size_t i, int count, bool caseSensitive) {
   const size_t length = text.size();
-  size_t i = StartOffset(start);
-  if (text.empty() || what.empty() || i >= length || count == 0) return text;
+  if (text.empty() || what.empty() || i >= length || count == 0) return false;
   const size_t whatLength = what.size();
   const TextFinder finder(what, !caseSensitive);
   TextFinder::Scan searcher(finder, text.data(), length);
   size_t p = searcher.Next(i);
-  if (p == Text::npos) return text;
-  Text out;
-  out.reserve(length + (with.size() > whatLength ? with.size() - whatLength : 0));
-  out.append(text, 0, p);
+  if (p == TextView::npos) return false;
+  out.reserve(out.size() + length + (with.size() > whatLength ? with.size() - whatLength : 0));
+  out.append(text.data(), p);
   // The bytes between matches are copied whole; after a match the walk goes on right behind it.
   for (int done = 1;; ++done) {
-    out += with;
+    out.append(with.data(), with.size());
     i = p + whatLength;
     if (count >= 0 && done >= count) break;
     p = searcher.Next(i);
-    if (p == Text::npos) break;
-    out.append(text, i, p - i);
+    if (p == TextView::npos) break;
+    out.append(text.data() + i, p - i);
   }
-  out.append(text, i, Text::npos);
+  out.append(text.data() + i, length - i);
+  return true;
+}
+
+}  // namespace
+
+Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, bool caseSensitive) {
+  Text out;
+  if (!AppendIfReplaced(out, text, what, with, StartOffset(start), count, caseSensitive)) out.assign(text);
   return out;
 }
 
-Text LeftText(const Text& text, int n) {
-  if (n <= 0) return Text();
+void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, bool caseSensitive) {
+  size_t i = StartOffset(start);
+  if (text.empty() || what.empty() || i >= text.size() || count == 0) return;
+  if (count < 0 || count > 2) {
+    // Many matches: one pass into a new text, so that the tail is not moved once per match.
+    Text out;
+    if (AppendIfReplaced(out, text, what, with, i, count, caseSensitive)) text.swap(out);
+    return;
+  }
+  const TextFinder finder(what, !caseSensitive);
+  for (int done = 0; done < count; ++done) {
+    // The bytes behind a replacement are the text's own, and the walk starts afresh there, as it
+    // does behind a match: the search goes on from there in the changed text.
+    const size_t p = TextFinder::Scan(finder, text.data(), text.size()).Next(i);
+    if (p == TextView::npos) return;
+    text.replace(p, what.size(), with.data(), with.size());
+    i = p + with.size();
+  }
+}
+
+TextView LeftView(TextView text, int n) {
+  if (n <= 0) return TextView();
   return text.substr(0, static_cast<size_t>(n));
 }
 
-Text RightText(const Text& text, int n) {
-  if (n <= 0) return Text();
+TextView RightView(TextView text, int n) {
+  if (n <= 0) return TextView();
   size_t count = static_cast<size_t>(n);
   return count >= text.size() ? text : text.substr(text.size() - count);
 }
 
-Text MidText(const Text& text, int start, int n) {
-  if (start < 1 || static_cast<size_t>(start) > text.size() || n <= 0) return Text();
+TextView MidView(TextView text, int start, int n) {
+  if (start < 1 || static_cast<size_t>(start) > text.size() || n <= 0) return TextView();
   return text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(n));
 }
 
-Text ToLowerAscii(const Text& text) {
+Text LeftText(TextView text, int n) { return Text(LeftView(text, n)); }
+Text RightText(TextView text, int n) { return Text(RightView(text, n)); }
+Text MidText(TextView text, int start, int n) { return Text(MidView(text, start, n)); }
+
+Text ToLowerAscii(TextView text) {
   Text out(text);
-  char* const bytes = &out[0];
-  const size_t n = out.size();
+  LowerAsciiInPlace(out);
+  return out;
+}
+
+void LowerAsciiInPlace(Text& text) {
+  char* const bytes = &text[0];
+  const size_t n = text.size();
   for (size_t i = 0; i < n;) {
     // Eight ASCII bytes from a character start are eight characters of their own.
     if (n - i >= 8) {
@@ -384,33 +424,36 @@ Text ToLowerAscii(const Text& text) {
       ++i;
     }
   }
-  return out;
 }
 
-int CompareText(const Text& a, const Text& b) {
+int CompareText(TextView a, TextView b) {
   const size_t common = a.size() < b.size() ? a.size() : b.size();
   int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
   if (c != 0) return c;
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool ignoreCase) {
+Text TextAfterLast(TextView text, TextView marker, int skipTail, bool ignoreCase) {
+  return Text(AfterLastView(text, marker, skipTail, ignoreCase));
+}
+
+TextView AfterLastView(TextView text, TextView marker, int skipTail, bool ignoreCase) {
   const int64_t length = static_cast<int64_t>(text.size());
   int64_t start = length - skipTail + 1;
-  if (start < 1) return Text();
+  if (start < 1) return TextView();
   // A negative tail leaves the whole text to search; keep the start from wrapping past INT_MAX.
   if (start > length + 1) start = length + 1;
   if (start > INT_MAX) start = INT_MAX;
   int p = FindTextBackward(text, marker, static_cast<int>(start), ignoreCase);
-  if (p == -1) return Text();
-  return RightText(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));
+  if (p == -1) return TextView();
+  return RightView(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));
 }
 
 namespace {
 
 // The marker with every "#引号" turned into a double quote: the marker itself when it has no '#'.
-const Text& QuotesNamed(const Text& marker, Text& replaced) {
-  static const Text kQuoteName = "#\xD2\xFD\xBA\xC5";  // "#引号"
+TextView QuotesNamed(TextView marker, Text& replaced) {
+  static const char kQuoteName[] = "#\xD2\xFD\xBA\xC5";  // "#引号"
   bool named = false;  // markers are a few bytes long: a plain loop, no memchr
   for (char c : marker) named |= c == '#';
   if (!named) return marker;
@@ -420,20 +463,24 @@ const Text& QuotesNamed(const Text& marker, Text& replaced) {
 
 }  // namespace
 
-Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase) {
-  Text openReplaced, closeReplaced;
-  const Text& openMarker = QuotesNamed(open, openReplaced);
-  const Text& closeMarker = QuotesNamed(close, closeReplaced);
-  int p = FindText(text, openMarker, start, ignoreCase);
-  if (p == -1) return Text();
-  int q = p + static_cast<int>(openMarker.size());
-  int r = FindText(text, closeMarker, q, ignoreCase);
-  if (r == -1) return Text();
-  return MidText(text, q, r - q);
+Text TextBetween(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
+  return Text(BetweenView(text, open, close, start, ignoreCase));
 }
 
-std::string TextToUtf16(const Text& text, bool withTerminator) {
-  const Text upToZero(text.c_str());
+TextView BetweenView(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
+  Text openReplaced, closeReplaced;
+  const TextView openMarker = QuotesNamed(open, openReplaced);
+  const TextView closeMarker = QuotesNamed(close, closeReplaced);
+  int p = FindText(text, openMarker, start, ignoreCase);
+  if (p == -1) return TextView();
+  int q = p + static_cast<int>(openMarker.size());
+  int r = FindText(text, closeMarker, q, ignoreCase);
+  if (r == -1) return TextView();
+  return MidView(text, q, r - q);
+}
+
+std::string TextToUtf16(TextView text, bool withTerminator) {
+  const Text upToZero(text.substr(0, text.find('\0')));
   std::u16string units = platform::Cp936ToUtf16(upToZero);
   size_t zero = units.find(u'\0');
   if (zero != std::u16string::npos) units.resize(zero);
@@ -462,8 +509,8 @@ int64_t KeptUtf16Bytes(int64_t total, int n) { return n < 0 ? total : total - 2 
 // The length of the text up to its first zero byte, which is all that the conversion sees, when
 // every byte before it is ASCII; -1 otherwise. Code page 936 maps each ASCII byte to the UTF-16
 // unit of the same value, so such a text has one unit per byte and needs no conversion.
-int64_t AsciiLength(const Text& text) {
-  const size_t length = std::strlen(text.c_str());
+int64_t AsciiLength(TextView text) {
+  const size_t length = std::min(text.size(), text.find('\0'));
   for (size_t i = 0; i < length; ++i) {
     if (Byte(text, i) >= 0x80) return -1;
   }
@@ -472,11 +519,11 @@ int64_t AsciiLength(const Text& text) {
 
 }  // namespace
 
-Text DropFirstChars(const Text& text, int n) {
+Text DropFirstChars(TextView text, int n) {
   const int64_t ascii = AsciiLength(text);
   if (ascii >= 0) {
     const int64_t keep = KeptUtf16Bytes(2 * ascii, n) / 2;
-    return keep <= 0 ? Text() : text.substr(static_cast<size_t>(ascii - keep), static_cast<size_t>(keep));
+    return keep <= 0 ? Text() : Text(text.substr(static_cast<size_t>(ascii - keep), static_cast<size_t>(keep)));
   }
   std::string units = TextToUtf16(text, false);
   int64_t keep = KeptUtf16Bytes(static_cast<int64_t>(units.size()), n);
@@ -484,11 +531,11 @@ Text DropFirstChars(const Text& text, int n) {
   return Utf16ToText(units.substr(units.size() - static_cast<size_t>(keep)));
 }
 
-Text DropLastChars(const Text& text, int n) {
+Text DropLastChars(TextView text, int n) {
   const int64_t ascii = AsciiLength(text);
   if (ascii >= 0) {
     const int64_t keep = KeptUtf16Bytes(2 * ascii, n) / 2;
-    return keep <= 0 ? Text() : text.substr(0, static_cast<size_t>(keep));
+    return keep <= 0 ? Text() : Text(text.substr(0, static_cast<size_t>(keep)));
   }
   std::string units = TextToUtf16(text, false);
   int64_t keep = KeptUtf16Bytes(static_cast<int64_t>(units.size()), n);

@@ -5,23 +5,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 using Text = std::string;
+// A stretch of a text that is read, not kept: an argument, or a piece cut from a text that outlives it.
+using TextView = std::string_view;
 
 // Replace every occurrence (the count argument of ReplaceText).
 constexpr int kAllOccurrences = -1;
 
 // Position of the first occurrence of `what` at or after `start` (less than 1 counts as 1); -1 when none.
-int FindText(const Text& text, const Text& what, int start, bool ignoreCase);
+int FindText(TextView text, TextView what, int start, bool ignoreCase);
 
 // FindText of one `what` in many texts: what the search needs to know of `what` is worked out once.
 class TextFinder {
  public:
   // `what` must outlive the finder.
-  TextFinder(const Text& what, bool ignoreCase);
+  TextFinder(TextView what, bool ignoreCase);
   TextFinder(const char* what, size_t whatLength, bool ignoreCase);
   // FindText(text, what, start, ignoreCase).
-  int FindIn(const Text& text, int start) const;
+  int FindIn(TextView text, int start) const;
 
   class Scan;  // the matches in one text
 
@@ -42,32 +45,42 @@ class TextFinder {
 };
 
 // Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.
-int FindTextBackward(const Text& text, const Text& what, int start, bool ignoreCase);
+int FindTextBackward(TextView text, TextView what, int start, bool ignoreCase);
 
 // The text with the first `count` occurrences at or after `start` replaced (kAllOccurrences or any
 // negative count: all of them). Replaced text is never searched again.
-Text ReplaceText(const Text& text, const Text& what, const Text& with, int start, int count, bool caseSensitive);
+Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, bool caseSensitive);
 
-Text LeftText(const Text& text, int n);
-Text RightText(const Text& text, int n);
-Text MidText(const Text& text, int start, int n);
-Text ToLowerAscii(const Text& text);
+// ReplaceText on the text itself; `what` and `with` must not lie in it.
+void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, bool caseSensitive);
+
+Text LeftText(TextView text, int n);
+Text RightText(TextView text, int n);
+Text MidText(TextView text, int start, int n);
+// The same pieces as stretches of the text itself.
+TextView LeftView(TextView text, int n);
+TextView RightView(TextView text, int n);
+TextView MidView(TextView text, int start, int n);
+Text ToLowerAscii(TextView text);
+void LowerAsciiInPlace(Text& text);
 
 // Negative, zero or positive by unsigned byte comparison.
-int CompareText(const Text& a, const Text& b);
+int CompareText(TextView a, TextView b);
 
 // What follows the last occurrence of marker that ends at least skipTail bytes before the end.
-Text TextAfterLast(const Text& text, const Text& marker, int skipTail, bool ignoreCase);
+Text TextAfterLast(TextView text, TextView marker, int skipTail, bool ignoreCase);
+TextView AfterLastView(TextView text, TextView marker, int skipTail, bool ignoreCase);
 
 // What lies strictly between the first `open` found from `start` and the first `close` after it.
 // In both markers "#引号" stands for a double quote.
-Text TextBetween(const Text& text, const Text& open, const Text& close, int start, bool ignoreCase);
+Text TextBetween(TextView text, TextView open, TextView close, int start, bool ignoreCase);
+TextView BetweenView(TextView text, TextView open, TextView close, int start, bool ignoreCase);
 
 // The text without its first / last n characters, counted as UTF-16 code units.
-Text DropFirstChars(const Text& text, int n);
-Text DropLastChars(const Text& text, int n);
+Text DropFirstChars(TextView text, int n);
+Text DropLastChars(TextView text, int n);
 
 // UTF-16LE bytes of the text (up to its first zero byte) converted from code page 936.
-std::string TextToUtf16(const Text& text, bool withTerminator);
+std::string TextToUtf16(TextView text, bool withTerminator);
 // Code page 936 text of UTF-16LE bytes, up to the first zero code unit.
 Text Utf16ToText(const std::string& bytes);

@@ -20,8 +20,8 @@ const LibraryFile kLibraryFiles[kLibraryCount] = {
 const char* const kLibraryFolderName = "/ASM";
 const char* const kMissingLibraryTitle = "Quillet";
 
-std::vector<Text> SplitText(const Text& text, const Text& delimiter) {
-  std::vector<Text> items;
+std::vector<TextView> SplitTextViews(TextView text, TextView delimiter) {
+  std::vector<TextView> items;
   if (text.empty()) return items;
   if (delimiter.empty()) {
     items.push_back(text);
@@ -32,15 +32,20 @@ std::vector<Text> SplitText(const Text& text, const Text& delimiter) {
   size_t i = 0;
   while (i < length) {
     if (text.compare(i, delimiter.size(), delimiter) == 0) {
-      items.emplace_back(text, cut, i - cut);
+      items.push_back(text.substr(cut, i - cut));
       i += delimiter.size();
       cut = i;
     } else {
       i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
     }
   }
-  if (cut < length) items.emplace_back(text, cut, Text::npos);
+  if (cut < length) items.push_back(text.substr(cut));
   return items;
+}
+
+std::vector<Text> SplitText(const Text& text, const Text& delimiter) {
+  const std::vector<TextView> views = SplitTextViews(text, delimiter);
+  return std::vector<Text>(views.begin(), views.end());
 }
 
 bool FileExists(const Text& path) {
