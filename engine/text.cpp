@@ -98,7 +98,9 @@ constexpr CommonnessTable kCommonness = MakeCommonnessTable();
 inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
 
 // The first match of what (whatLength bytes, at least one) at or after `start` that lies wholly
-// within the first `limit` bytes, along the character walk from `start`; npos when none. The plain
+// within the first `limit` bytes, along the character walk from `start`; npos when none. When the
+// pattern's first byte is matched exactly, memchr jumps from one such byte to the next, and the
+// walk is asked only where the rest matches too. Otherwise (a letter in either case) the plain
 // walk, eight bytes at a time where all eight are ASCII: each of them is then a character of its
 // own, and only those that equal the pattern's first byte are looked at.
 inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
@@ -106,6 +108,16 @@ inline size_t WalkSearch(const char* text, size_t limit, size_t start, const cha
   if (limit < whatLength) return TextView::npos;
   const size_t candidatesEnd = limit - whatLength + 1;
   const unsigned char first = static_cast<unsigned char>(what[0]);
+  if (!ignoreCase || !IsAsciiLetter(first)) {
+    CharacterWalk walk(text, start);
+    for (size_t p = start; p < candidatesEnd; ++p) {
+      const void* hit = std::memchr(text + p, first, candidatesEnd - p);
+      if (hit == nullptr) return TextView::npos;
+      p = static_cast<size_t>(static_cast<const char*>(hit) - text);
+      if (SameBytes(text + p + 1, what + 1, whatLength - 1, ignoreCase) && walk.StopsAt(p)) return p;
+    }
+    return TextView::npos;
+  }
   const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
   const uint64_t wantedEverywhere = kEveryByte * wanted;
   const char* const rest = what + 1;
