@@ -98,56 +98,50 @@ constexpr CommonnessTable kCommonness = MakeCommonnessTable();
 inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
 
 // The first match of what (whatLength bytes, at least one) at or after `start` that lies wholly
-// within the first `limit` bytes, along the character walk from `start`; npos when none. When the
-// pattern's first byte is matched exactly, memchr jumps from one such byte to the next, and the
-// walk is asked only where the rest matches too. Otherwise (a letter in either case) the plain
-// walk, eight bytes at a time where all eight are ASCII: each of them is then a character of its
-// own, and only those that equal the pattern's first byte are looked at.
+// within the first `limit` bytes, along the character walk from `start`; npos when none. Every
+// byte that equals the pattern's first byte (in either case for a letter when case is ignored) is
+// a candidate, whether it starts a character or not; the walk is asked only where the rest of the
+// pattern matches too. An exact first byte is jumped to with memchr; a letter in either case is
+// looked for eight bytes at a time.
 inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
                          bool ignoreCase) {
   if (limit < whatLength) return TextView::npos;
   const size_t candidatesEnd = limit - whatLength + 1;
   const unsigned char first = static_cast<unsigned char>(what[0]);
+  const char* const rest = what + 1;
+  const size_t restLength = whatLength - 1;
+  CharacterWalk walk(text, start);
   if (!ignoreCase || !IsAsciiLetter(first)) {
-    CharacterWalk walk(text, start);
     for (size_t p = start; p < candidatesEnd; ++p) {
       const void* hit = std::memchr(text + p, first, candidatesEnd - p);
       if (hit == nullptr) return TextView::npos;
       p = static_cast<size_t>(static_cast<const char*>(hit) - text);
-      if (SameBytes(text + p + 1, what + 1, whatLength - 1, ignoreCase) && walk.StopsAt(p)) return p;
+      if (SameBytes(text + p + 1, rest, restLength, ignoreCase) && walk.StopsAt(p)) return p;
     }
     return TextView::npos;
   }
-  const unsigned char wanted = ignoreCase ? FoldAscii(first) : first;
+  const unsigned char wanted = FoldAscii(first);
   const uint64_t wantedEverywhere = kEveryByte * wanted;
-  const char* const rest = what + 1;
-  const size_t restLength = whatLength - 1;
-  size_t byteByByteUntil = 0;
-  for (size_t p = start; p < candidatesEnd;) {
-    if (p >= byteByByteUntil && limit - p >= 8) {
-      const uint64_t eight = Load8(text + p);
-      if ((eight & kHighBits) == 0) {
-        for (uint64_t marks = ZeroBytes((ignoreCase ? FoldAscii8(eight) : eight) ^ wantedEverywhere); marks != 0;
-             marks &= marks - 1) {
-          const size_t q = p + FirstMarked(marks);
-          if (q >= candidatesEnd) return TextView::npos;
-          if (SameBytes(text + q + 1, rest, restLength, ignoreCase)) return q;
-        }
-        p += 8;
-        continue;
-      }
-      byteByByteUntil = p + 8;
+  size_t p = start;
+  for (; p < candidatesEnd && limit - p >= 8; p += 8) {
+    for (uint64_t marks = ZeroBytes(FoldAscii8(Load8(text + p)) ^ wantedEverywhere); marks != 0; marks &= marks - 1) {
+      const size_t q = p + FirstMarked(marks);
+      if (q >= candidatesEnd) return TextView::npos;
+      if (SameBytes(text + q + 1, rest, restLength, ignoreCase) && walk.StopsAt(q)) return q;
     }
-    const unsigned char c = static_cast<unsigned char>(text[p]);
-    if ((ignoreCase ? FoldAscii(c) : c) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase)) return p;
-    p += c >= 0x80 ? 2 : 1;
+  }
+  for (; p < candidatesEnd; ++p) {
+    if (FoldAscii(static_cast<unsigned char>(text[p])) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase) &&
+        walk.StopsAt(p)) {
+      return p;
+    }
   }
   return TextView::npos;
 }
 
 // Below this many bytes a text is walked: choosing an anchor byte and skipping with memchr pays
 // only over longer stretches.
-constexpr size_t kShortText = 64;
+constexpr size_t kShortText = 256;
 
 }  // namespace
 
