@@ -41,7 +41,7 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
   Text piece;
   piece.reserve(pieceSize + 4096);
-  const bool read = listing.ForEachLine([&](ListingLine& line) {
+  const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
     AppendWalkLine(line.address, line.text, comment, !options.brief, piece);
     if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
