@@ -6,10 +6,16 @@ namespace {
 
 constexpr size_t kAddressSize = 8;
 
-// Writes the address's eight digits at `at`; returns their end.
+// Writes the address's eight digits at `at`; returns their end. The nibbles are spread one to a
+// byte of a word and turned into digits all at once; no byte carries into the next.
 char* WriteLineAddress(uint32_t address, char* at) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (size_t i = kAddressSize; i-- > 0; address >>= 4) at[i] = kDigits[address & 0xF];
+  uint64_t x = address;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;  // byte k holds nibble k, the lowest first
+  const uint64_t aboveNine = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  x += 0x3030303030303030ull + aboveNine * ('A' - '0' - 10);
+  for (size_t i = kAddressSize; i-- > 0; x >>= 8) at[i] = static_cast<char>(x & 0xFF);
   return at + kAddressSize;
 }
 
@@ -33,18 +39,19 @@ Text FormatLineAddress(uint32_t address) {
 }
 
 Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat) {
-  Text line;
-  AppendWalkLine(address, instruction, comment, fullFormat, line);
+  Text line(WalkLineSize(instruction, comment, fullFormat), '\0');
+  WriteWalkLine(address, instruction, comment, fullFormat, &line[0]);
   return line;
 }
 
-void AppendWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, Text& out) {
-  // Sized once and written in place: the output of a whole listing is made of these lines.
-  const size_t start = out.size();
-  out.resize(start + kAddressSize + 2 + (fullFormat ? instruction.size() + 2 : 0) + comment.size() + 2);
-  char* at = WriteTwo(' ', ' ', WriteLineAddress(address, &out[start]));
+size_t WalkLineSize(const Text& instruction, const Text& comment, bool fullFormat) {
+  return kAddressSize + 2 + (fullFormat ? instruction.size() + 2 : 0) + comment.size() + 2;
+}
+
+char* WriteWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, char* at) {
+  at = WriteTwo(' ', ' ', WriteLineAddress(address, at));
   if (fullFormat) at = WriteTwo(' ', ' ', WriteText(instruction, at));
-  WriteTwo('\r', '\n', WriteText(comment, at));
+  return WriteTwo('\r', '\n', WriteText(comment, at));
 }
 
 void LineOutput::Write(WalkRow row, uint32_t address, const Text& instruction, const Text& comment) {

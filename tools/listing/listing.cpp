@@ -4,6 +4,7 @@
 
 #include "engine/eight_bytes.h"
 #include "platform/platform.h"
+#include "tools/listing/listing_fields.h"
 
 namespace {
 
@@ -105,6 +106,12 @@ void ListingReader::Continue(const char* data, size_t size) {
   begin_ = 0;
   // Zero bytes are rare: one search of the whole piece spares one for every text.
   pieceHasZero_ = size != 0 && std::memchr(data, '\0', size) != nullptr;
+  while (size_ > 0 && data[size_ - 1] != '\n') --size_;
+  lastLinePending_ = size_ < size;
+  if (lastLinePending_) {
+    lastLine_.assign(data + size_, size - size_);
+    lastLine_ += '\n';
+  }
 }
 
 bool ListingReader::Next(ListingLine& line) {
@@ -137,26 +144,29 @@ bool ListingReader::Fail(const std::string& problem) {
 
 bool ListingReader::Read(ListingFields& fields, std::string* text) {
   if (!error_.empty()) return false;
-  while (begin_ < size_) {
-    const char* line = data_ + begin_;
-    ++lineNumber_;
-    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_ - begin_));
-    if (lineEnd != nullptr) {
-      begin_ = static_cast<size_t>(lineEnd - data_) + 1;
-    } else {
-      // The fields are scanned up to the byte after the line: a last line without a line feed is
-      // read from a copy that has one.
-      lastLine_.assign(line, size_ - begin_);
-      lastLine_ += '\n';
-      begin_ = size_;
-      line = lastLine_.data();
-      lineEnd = line + lastLine_.size() - 1;
+  for (;;) {
+    if (begin_ == size_) {
+      if (!lastLinePending_) return false;
+      lastLinePending_ = false;
+      data_ = lastLine_.data();
+      size_ = lastLine_.size();
+      begin_ = 0;
     }
+    const char* const line = data_ + begin_;
+    const char* const limit = data_ + size_;
+    ++lineNumber_;
+    // A well-formed line is taken in one pass; any other is looked at rule by rule.
+    const bool scanned = ScanListingFields(line, limit, fields);
+    const char* const from = scanned ? fields.dumpEnd + 1 : line;
+    const char* const lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
+    begin_ = static_cast<size_t>(lineEnd + 1 - data_);
     const char* const end = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;  // CR LF too
-    if (end == line || *line == ';') continue;
+    if (!scanned) {
+      if (end == line || *line == ';') continue;
+      std::string problem;
+      if (!CheckListingFields(line, end, fields, problem)) return Fail(problem);
+    }
 
-    std::string problem;
-    if (!ReadListingFields(line, end, fields, problem)) return Fail(problem);
     const char* const textBegin = fields.dumpEnd + 1;
     const size_t textLength = static_cast<size_t>(end - textBegin);
     if (pieceHasZero_ && std::memchr(textBegin, '\0', textLength) != nullptr) {
@@ -173,7 +183,6 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
     endOfPrevious_ = static_cast<uint64_t>(fields.address) + fields.byteCount;
     return true;
   }
-  return false;
 }
 
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,

@@ -56,14 +56,17 @@ class ListingReader {
   bool Fail(const std::string& problem);
 
   ListingEncoding encoding_;
+  // The lines being read: the piece up to its last line feed, then lastLine_. The scans rely on
+  // finding a line feed before the end.
   const char* data_ = nullptr;
   size_t size_ = 0;
-  size_t begin_ = 0;            // where the next line of the piece starts
-  bool pieceHasZero_ = false;   // only then must a text be searched for a zero byte
-  int lineNumber_ = 0;          // of the line read last
-  uint64_t endOfPrevious_ = 0;  // one past the bytes of the previous instruction
-  std::string lastLine_;        // a last line without a line feed, copied with one
-  std::string converted_;       // a UTF-8 text converted only to be checked
+  size_t begin_ = 0;             // where the next line starts
+  std::string lastLine_;         // a last line without a line feed, copied with one
+  bool lastLinePending_ = false;
+  bool pieceHasZero_ = false;    // only then must a text be searched for a zero byte
+  int lineNumber_ = 0;           // of the line read last
+  uint64_t endOfPrevious_ = 0;   // one past the bytes of the previous instruction
+  std::string converted_;        // a UTF-8 text converted only to be checked
   std::string error_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/eight_bytes.h"
+
 namespace {
 
 // What a byte of a line's first two fields is: a hex digit's value, a separator of the dump
@@ -68,39 +70,70 @@ bool CheckDump(const char* field, size_t length, size_t& count, std::string& pro
   return true;
 }
 
-// A well-formed line's two fields in one pass over their bytes, with no bounds to check: each
-// loop stops at the first byte that does not belong, at the latest the byte after the line. False
-// for anything else, which the field rules then look at one by one.
-bool ScanFields(const char* line, ListingFields& fields) {
-  const char* p = line;
-  uint32_t address = 0;
-  unsigned d;
-  while ((d = ByteClass(*p)) < 16) {
-    address = address * 16 + d;
-    ++p;
-  }
-  if (d != kFieldEnd || p == line || p - line > 8) return false;
-  const char* const dump = ++p;
-  size_t digits = 0;
-  while ((d = ByteClass(*p)) <= kDumpSeparator) {
-    digits += d < 16;
-    ++p;
-  }
-  if (d != kFieldEnd || digits == 0 || digits % 2 != 0) return false;
-  fields.address = address;
-  fields.dump = dump;
-  fields.dumpEnd = p;
-  fields.byteCount = digits / 2;
-  return true;
-}
-
 const char* FindTab(const char* from, const char* end) {
   const void* tab = std::memchr(from, '\t', static_cast<size_t>(end - from));
   return tab != nullptr ? static_cast<const char*>(tab) : end;
 }
 
-// The fields checked one rule after another, so that the problem named is the first one broken.
-bool CheckFields(const char* line, const char* end, ListingFields& fields, std::string& problem) {
+// The scan below reads eight bytes at a time where it can. Its word tricks number the bytes in
+// memory order from the lowest, so elsewhere it goes byte by byte.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWordScan = true;
+#else
+constexpr bool kWordScan = false;
+#endif
+
+// The high bit of each byte that is a hex digit; `letters` gets those of 'a' to 'f' in either
+// case. The sums are on the low seven bits of each byte, so that none carries into the next.
+inline uint64_t HexDigitBytes(uint64_t eight, uint64_t& letters) {
+  const uint64_t low7 = eight & ~kHighBits;
+  const uint64_t digits = (low7 + 0x5050505050505050ull) & ~(low7 + 0x4646464646464646ull);  // '0' to '9'
+  const uint64_t lower = low7 | 0x2020202020202020ull;
+  letters = (lower + 0x1F1F1F1F1F1F1F1Full) & ~(lower + 0x1919191919191919ull) & ~eight & kHighBits;
+  return ((digits & ~eight) | letters) & kHighBits;
+}
+
+// The number of bytes marked (by their high bit) in `marks`.
+inline size_t CountMarked(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * kEveryByte) >> 56); }
+
+// Eight hex digits followed by a tab, the usual address: its value, or false.
+bool ScanEightDigitAddress(const char* line, uint32_t& address) {
+  if (line[8] != '\t') return false;
+  const uint64_t eight = Load8(line);
+  uint64_t letters;
+  if (HexDigitBytes(eight, letters) != kHighBits) return false;
+  // Each byte's value, then pairs of digits, pairs of pairs and the two halves joined; the first
+  // digit, the highest, is in the lowest byte.
+  uint64_t x = (eight & 0x0F0F0F0F0F0F0F0Full) + (letters >> 7) * 9;
+  x = ((x << 4) | (x >> 8)) & 0x00FF00FF00FF00FFull;
+  x = ((x << 8) | (x >> 16)) & 0x0000FFFF0000FFFFull;
+  address = static_cast<uint32_t>((x << 16) | (x >> 32));
+  return true;
+}
+
+// The hex digits of a dump eight bytes at a time, up to the tab after it, or up to the last eight
+// bytes before `limit`: false at a byte that is no hex digit, blank or ':'.
+bool ScanDumpWords(const char*& p, const char* limit, size_t& digits) {
+  for (; limit - p >= 8; p += 8) {
+    const uint64_t eight = Load8(p);
+    const uint64_t tabs = ZeroBytes(eight ^ (kEveryByte * '\t'));
+    const uint64_t before = tabs != 0 ? ((tabs & (0 - tabs)) - 1) & kHighBits : kHighBits;
+    uint64_t letters;
+    const uint64_t hex = HexDigitBytes(eight, letters);
+    const uint64_t separators = ZeroBytes(eight ^ (kEveryByte * ' ')) | ZeroBytes(eight ^ (kEveryByte * ':'));
+    if ((before & ~(hex | separators)) != 0) return false;
+    digits += CountMarked(hex & before);
+    if (tabs != 0) {
+      p += FirstMarked(tabs);
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem) {
   const char* const tab1 = FindTab(line, end);
   const char* const tab2 = tab1 < end ? FindTab(tab1 + 1, end) : end;
   if (tab2 == end) {
@@ -117,10 +150,34 @@ bool CheckFields(const char* line, const char* end, ListingFields& fields, std::
   return true;
 }
 
-}  // namespace
-
-bool ReadListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem) {
-  return ScanFields(line, fields) || CheckFields(line, end, fields, problem);
+// Byte by byte, no bound is checked: each loop stops at the first byte that does not belong, at
+// the latest the line feed.
+bool ScanListingFields(const char* line, const char* limit, ListingFields& fields) {
+  const char* p = line;
+  uint32_t address = 0;
+  unsigned d;
+  if (kWordScan && limit - line > 8 && ScanEightDigitAddress(line, address)) {
+    p += 8;
+  } else {
+    while ((d = ByteClass(*p)) < 16) {
+      address = address * 16 + d;
+      ++p;
+    }
+    if (d != kFieldEnd || p == line || p - line > 8) return false;
+  }
+  const char* const dump = ++p;
+  size_t digits = 0;
+  if (kWordScan && !ScanDumpWords(p, limit, digits)) return false;
+  while ((d = ByteClass(*p)) <= kDumpSeparator) {
+    digits += d < 16;
+    ++p;
+  }
+  if (d != kFieldEnd || digits == 0 || digits % 2 != 0) return false;
+  fields.address = address;
+  fields.dump = dump;
+  fields.dumpEnd = p;
+  fields.byteCount = digits / 2;
+  return true;
 }
 
 void ListingDumpBytes(const ListingFields& fields, std::vector<uint8_t>& bytes) {

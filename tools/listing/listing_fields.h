@@ -1,5 +1,5 @@
-// The first two fields of an instruction line of a listing, ADDRESS<TAB>DUMP<TAB>, and the checks
-// they must pass.
+// The first two fields of an instruction line of a listing, ADDRESS<TAB>DUMP<TAB>, and the rules
+// they must follow.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +14,16 @@ struct ListingFields {
   size_t byteCount = 0;           // the instruction's bytes in DUMP
 };
 
-// Reads the fields of the line [line, end): false with the problem when the line does not have
-// three tab-separated fields or the first two are ill-formed. `*end` must be readable and be no
-// hex digit, blank, ':' or tab (the CR or line feed that ends the line).
-bool ReadListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem);
+// The fields of the line [line, end) checked one rule after another: false with the problem of
+// the first rule broken (three tab-separated fields, then the address, then the dump).
+bool CheckListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem);
 
-// The instruction's bytes of a DUMP that ReadListingFields accepted.
+// The fields of a well-formed line read in one pass: what CheckListingFields makes of them, or
+// false for a line it might not take. A line feed must lie between `line` and `limit`; bytes after
+// it, up to `limit`, may be read but make no difference.
+bool ScanListingFields(const char* line, const char* limit, ListingFields& fields);
+
+// The instruction's bytes of a DUMP that CheckListingFields accepts.
 void ListingDumpBytes(const ListingFields& fields, std::vector<uint8_t>& bytes);
 
 // ADDRESS: 1 to 8 hex digits, either case; false for anything else.

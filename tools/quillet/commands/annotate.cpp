@@ -16,13 +16,31 @@ namespace {
 constexpr size_t kOutputPiece = 64 * 1024;
 constexpr size_t kConvertedOutputPiece = 8 * 1024;
 
-void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
+// Lines are written straight into the buffer, whose first `used` bytes wait to be printed.
+struct OutputPiece {
+  Text buffer;
+  size_t used = 0;
+};
+
+void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console) {
   if (encoding == ListingEncoding::Gbk) {
-    console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
   } else {
-    console.out << ForOutput(piece, encoding);
+    console.out << ForOutput(piece.buffer.substr(0, piece.used), encoding);
   }
-  piece.clear();
+  piece.used = 0;
+}
+
+// A line that does not fit prints the piece first; a line longer than the buffer makes it grow.
+void AppendLine(OutputPiece& piece, uint32_t address, const Text& instruction, const Text& comment, bool fullFormat,
+                ListingEncoding encoding, Console& console) {
+  const size_t size = WalkLineSize(instruction, comment, fullFormat);
+  if (piece.used + size > piece.buffer.size()) {
+    WritePiece(piece, encoding, console);
+    if (size > piece.buffer.size()) piece.buffer.resize(size);
+  }
+  piece.used = static_cast<size_t>(WriteWalkLine(address, instruction, comment, fullFormat, &piece.buffer[piece.used]) -
+                                   piece.buffer.data());
 }
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
@@ -39,12 +57,12 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
   const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
-  Text piece;
-  piece.reserve(pieceSize + 4096);
+  OutputPiece piece;
+  piece.buffer.resize(pieceSize + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendWalkLine(line.address, line.text, comment, !options.brief, piece);
-    if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
+    AppendLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
+    if (piece.used >= pieceSize) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
   console.out.flush();
