@@ -2,97 +2,8 @@
 
 #include <cstring>
 
-#include "engine/eight_bytes.h"
-#include "platform/platform.h"
+#include "tools/listing/cp936.h"
 #include "tools/listing/listing_fields.h"
-
-namespace {
-
-// Strict UTF-8 decoding into UTF-16 code units (code page 936 has nothing beyond the BMP).
-bool DecodeUtf8(const char* in, size_t size, std::u16string& out) {
-  out.clear();
-  size_t i = 0;
-  while (i < size) {
-    unsigned char c = static_cast<unsigned char>(in[i]);
-    uint32_t cp;
-    size_t extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else {
-      return false;  // a stray continuation byte, an overlong lead, or a character beyond the BMP
-    }
-    if (i + extra >= size) return false;  // cut off at the end
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char t = static_cast<unsigned char>(in[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
-    out.push_back(static_cast<char16_t>(cp));
-    i += 1 + extra;
-  }
-  return true;
-}
-
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Whether every byte is from 0x01 to 0x7F: UTF-8 and code page 936 spell such a text alike.
-// Eight bytes at a time: no byte may have its high bit set or be zero.
-bool PlainAscii(const char* text, size_t size) {
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    const uint64_t eight = Load8(text + i);
-    if (((eight & kHighBits) | ZeroBytes(eight)) != 0) return false;
-  }
-  for (; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0 || c >= 0x80) return false;
-  }
-  return true;
-}
-
-bool Utf8ToCp936(const char* utf8, size_t size, std::string& cp936) {
-  if (PlainAscii(utf8, size)) {
-    cp936.assign(utf8, size);
-    return true;
-  }
-  std::u16string units;
-  if (!DecodeUtf8(utf8, size, units)) return false;
-  cp936 = platform::Utf16ToCp936(units);
-  // A character the code page lacks comes back as '?' (or a look-alike): the round trip shows it.
-  return platform::Cp936ToUtf16(cp936) == units;
-}
-
-}  // namespace
-
-bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936) {
-  return Utf8ToCp936(utf8.data(), utf8.size(), cp936);
-}
-
-std::string Cp936ToUtf8(const std::string& cp936) {
-  if (PlainAscii(cp936.data(), cp936.size())) return cp936;
-  std::string out;
-  for (char16_t unit : platform::Cp936ToUtf16(cp936)) AppendUtf8(unit, out);
-  return out;
-}
 
 ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
   Continue(content.data(), content.size());
@@ -173,7 +84,7 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
       return Fail("the instruction text holds a zero byte");
     }
     if (encoding_ == ListingEncoding::Utf8) {
-      if (!Utf8ToCp936(textBegin, textLength, text != nullptr ? *text : converted_)) {
+      if (!Utf8ToCp936Strict(textBegin, textLength, text != nullptr ? *text : converted_)) {
         return Fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
       }
     } else if (text != nullptr) {

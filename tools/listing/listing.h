@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/listing/cp936.h"
 #include "tools/listing/listing_fields.h"
 
 struct ListingLine {
@@ -74,9 +75,3 @@ class ListingReader {
 // On an ill-formed line: false, and `error` names the line number and what is wrong.
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
                   std::string& error);
-
-// UTF-8 to code page 936; false for invalid UTF-8 or a character code page 936 does not have.
-bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936);
-
-// Code page 936 to UTF-8 (a sequence the code page cannot map becomes '?').
-std::string Cp936ToUtf8(const std::string& cp936);

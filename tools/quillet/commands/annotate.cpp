@@ -10,11 +10,10 @@
 
 namespace {
 
-// Output goes to the stream in pieces of about this size, each ending with a whole line. A piece
-// that is converted to UTF-8 is kept smaller, so that the conversion's buffers are reused from the
-// heap instead of being mapped afresh for every piece.
+// Output goes to the stream in pieces of about this size, each ending with a whole line. Small
+// enough that a piece converted to UTF-8 (at most half as long again) is still made in buffers the
+// heap reuses rather than maps afresh.
 constexpr size_t kOutputPiece = 64 * 1024;
-constexpr size_t kConvertedOutputPiece = 8 * 1024;
 
 // Lines are written straight into the buffer, whose first `used` bytes wait to be printed.
 struct OutputPiece {
@@ -56,13 +55,12 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingInput listing(options, console);
   if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
-  const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
   OutputPiece piece;
-  piece.buffer.resize(pieceSize + 4096);
+  piece.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
     AppendLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
-    if (piece.used >= pieceSize) WritePiece(piece, options.encoding, console);
+    if (piece.used >= kOutputPiece) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
   console.out.flush();
