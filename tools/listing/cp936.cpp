@@ -1,7 +1,7 @@
 #include "tools/listing/cp936.h"
 
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/eight_bytes.h"
@@ -110,13 +110,6 @@ uint32_t AskPlatform(unsigned lead, unsigned trail) {
   return units.size() == 1 && units[0] != u'?' ? PackUtf8(units[0]) : kNotOneCharacter;
 }
 
-// Where the bytes below 0x80 that start at `from` end; eight at a time.
-size_t AsciiEnd(const char* text, size_t from, size_t size) {
-  while (size - from >= 8 && (Load8(text + from) & kHighBits) == 0) from += 8;
-  while (from < size && static_cast<unsigned char>(text[from]) < 0x80) ++from;
-  return from;
-}
-
 std::string PlatformCp936ToUtf8(const std::string& cp936) {
   std::string out;
   for (char16_t unit : platform::Cp936ToUtf16(cp936)) AppendUtf8(unit, out);
@@ -149,16 +142,16 @@ std::string Cp936ToUtf8(const std::string& cp936) {
   const size_t size = cp936.size();
   // Room for the most the text can become: a double-byte character is at most three bytes of
   // UTF-8, so the UTF-8 written never runs ahead of 1.5 times the bytes read.
-  std::string out(size + size / 2, '\0');
-  char* at = &out[0];
+  std::unique_ptr<char[]> utf8(new char[size + size / 2]);
+  char* at = utf8.get();
   uint32_t* known = nullptr;  // the thread's table, taken at the first byte from 0x80 up
   for (size_t i = 0; i < size;) {
     const unsigned lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      const size_t asciiEnd = AsciiEnd(text, i, size);
-      std::memcpy(at, text + i, asciiEnd - i);
-      at += asciiEnd - i;
-      i = asciiEnd;
+    if (lead < 0x80) {  // the same in both: eight bytes at a time while they are, then one
+      for (uint64_t eight; size - i >= 8 && ((eight = Load8(text + i)) & kHighBits) == 0; i += 8, at += 8) {
+        Store8(at, eight);
+      }
+      for (; i < size && static_cast<unsigned char>(text[i]) < 0x80; ++i) *at++ = text[i];
       continue;
     }
     const unsigned trail = i + 1 < size ? static_cast<unsigned char>(text[i + 1]) : 0;
@@ -171,6 +164,5 @@ std::string Cp936ToUtf8(const std::string& cp936) {
     at = WritePacked(packed, at);
     i += 2;
   }
-  out.resize(static_cast<size_t>(at - out.data()));
-  return out;
+  return std::string(utf8.get(), at);
 }

@@ -18,9 +18,9 @@ struct ListingFields {
 // the first rule broken (three tab-separated fields, then the address, then the dump).
 bool CheckListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem);
 
-// The fields of a well-formed line read in one pass: what CheckListingFields makes of them, or
-// false for a line it might not take. A line feed must lie between `line` and `limit`; bytes after
-// it, up to `limit`, may be read but make no difference.
+// What CheckListingFields says of the line from `line` to the first line feed (or the CR before
+// it), with the same fields, in one pass and without naming the problem. The line feed must lie
+// before `limit`; bytes after it, up to `limit`, may be read but make no difference.
 bool ScanListingFields(const char* line, const char* limit, ListingFields& fields);
 
 // The instruction's bytes of a DUMP that CheckListingFields accepts.
