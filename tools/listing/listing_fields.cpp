@@ -120,8 +120,11 @@ bool ScanDumpWords(const char*& p, const char* limit, size_t& digits) {
     const uint64_t before = tabs != 0 ? ((tabs & (0 - tabs)) - 1) & kHighBits : kHighBits;
     uint64_t letters;
     const uint64_t hex = HexDigitBytes(eight, letters);
-    const uint64_t separators = ZeroBytes(eight ^ (kEveryByte * ' ')) | ZeroBytes(eight ^ (kEveryByte * ':'));
-    if ((before & ~(hex | separators)) != 0) return false;
+    const uint64_t notHex = before & ~hex;
+    // Separators are looked for only where there are other bytes than digits.
+    if (notHex != 0 && (notHex & ~(ZeroBytes(eight ^ (kEveryByte * ' ')) | ZeroBytes(eight ^ (kEveryByte * ':')))) != 0) {
+      return false;
+    }
     digits += CountMarked(hex & before);
     if (tabs != 0) {
       p += FirstMarked(tabs);
