@@ -71,7 +71,8 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
     const char* const from = scanned ? fields.dumpEnd + 1 : line;
     const char* const lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
     begin_ = static_cast<size_t>(lineEnd + 1 - data_);
-    const char* const end = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;  // CR LF too
+    // A CR before the line feed is no part of the line.
+    const char* const end = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
     if (!scanned) {
       if (end == line || *line == ';') continue;
       std::string problem;
