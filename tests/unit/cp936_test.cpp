@@ -34,6 +34,16 @@ TEST(Cp936ToUtf8, SaysWhatThePlatformSays) {
   }
 }
 
+// Appending keeps what the buffer held, also when the text is left to the platform.
+TEST(Cp936ToUtf8, AppendsToWhatIsThere) {
+  for (const std::string text : {"push \xB1\xA3\xB4\xE6 ebp", "\x80 no character starts with it", ""}) {
+    SCOPED_TRACE(text);
+    std::string utf8 = "kept \xE4\xB8\xAD ";
+    AppendCp936AsUtf8(text.data(), text.size(), utf8);
+    EXPECT_EQ(utf8, "kept \xE4\xB8\xAD " + PlatformUtf8(text));
+  }
+}
+
 TEST(Cp936ToUtf8, EveryPairOfBytes) {
   for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
     for (unsigned trail = 0; trail <= 0xFF; ++trail) {

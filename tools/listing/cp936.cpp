@@ -1,7 +1,6 @@
 #include "tools/listing/cp936.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/eight_bytes.h"
@@ -134,35 +133,47 @@ bool Utf8ToCp936Strict(const char* utf8, size_t size, std::string& cp936) {
   return platform::Cp936ToUtf16(cp936) == units;
 }
 
+std::string Cp936ToUtf8(const std::string& cp936) {
+  std::string utf8;
+  AppendCp936AsUtf8(cp936.data(), cp936.size(), utf8);
+  return utf8;
+}
+
 // Code page 936 is stateless: a text is converted character by character, bytes below 0x80 as
 // they are and double-byte characters from what the platform made of them before. A byte that is
 // neither leaves the whole text to the platform, so that what it makes of such bytes stands.
-std::string Cp936ToUtf8(const std::string& cp936) {
-  const char* const text = cp936.data();
-  const size_t size = cp936.size();
+void AppendCp936AsUtf8(const char* cp936, size_t size, std::string& utf8) {
+  const size_t start = utf8.size();
   // Room for the most the text can become: a double-byte character is at most three bytes of
   // UTF-8, so the UTF-8 written never runs ahead of 1.5 times the bytes read.
-  std::unique_ptr<char[]> utf8(new char[size + size / 2]);
-  char* at = utf8.get();
+  utf8.resize(start + size + size / 2);
+  char* at = &utf8[start];
   uint32_t* known = nullptr;  // the thread's table, taken at the first byte from 0x80 up
   for (size_t i = 0; i < size;) {
-    const unsigned lead = static_cast<unsigned char>(text[i]);
+    const unsigned lead = static_cast<unsigned char>(cp936[i]);
     if (lead < 0x80) {  // the same in both: eight bytes at a time while they are, then one
-      for (uint64_t eight; size - i >= 8 && ((eight = Load8(text + i)) & kHighBits) == 0; i += 8, at += 8) {
+      for (uint64_t eight; size - i >= 8 && ((eight = Load8(cp936 + i)) & kHighBits) == 0; i += 8, at += 8) {
         Store8(at, eight);
       }
-      for (; i < size && static_cast<unsigned char>(text[i]) < 0x80; ++i) *at++ = text[i];
+      for (; i < size && static_cast<unsigned char>(cp936[i]) < 0x80; ++i) *at++ = cp936[i];
       continue;
     }
-    const unsigned trail = i + 1 < size ? static_cast<unsigned char>(text[i + 1]) : 0;
+    const unsigned trail = i + 1 < size ? static_cast<unsigned char>(cp936[i + 1]) : 0;
     const bool doubleByte = lead >= kFirstLead && lead <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail;
-    if (!doubleByte) return PlatformCp936ToUtf8(cp936);
-    if (known == nullptr) known = KnownCharacters();
-    uint32_t& packed = known[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
-    if (packed == kNotAsked) packed = AskPlatform(lead, trail);
-    if (packed == kNotOneCharacter) return PlatformCp936ToUtf8(cp936);
+    uint32_t packed = kNotOneCharacter;
+    if (doubleByte) {
+      if (known == nullptr) known = KnownCharacters();
+      uint32_t& entry = known[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
+      if (entry == kNotAsked) entry = AskPlatform(lead, trail);
+      packed = entry;
+    }
+    if (packed == kNotOneCharacter) {
+      utf8.resize(start);
+      utf8 += PlatformCp936ToUtf8(std::string(cp936, size));
+      return;
+    }
     at = WritePacked(packed, at);
     i += 2;
   }
-  return std::string(utf8.get(), at);
+  utf8.resize(static_cast<size_t>(at - utf8.data()));
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/annotate.h"
+#include "tools/listing/cp936.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
@@ -10,22 +11,24 @@
 
 namespace {
 
-// Output goes to the stream in pieces of about this size, each ending with a whole line. Small
-// enough that a piece converted to UTF-8 (at most half as long again) is still made in buffers the
-// heap reuses rather than maps afresh.
+// Output goes to the stream in pieces of about this size, each ending with a whole line.
 constexpr size_t kOutputPiece = 64 * 1024;
 
-// Lines are written straight into the buffer, whose first `used` bytes wait to be printed.
+// Lines are written straight into the buffer, whose first `used` bytes wait to be printed. Both
+// buffers are kept from piece to piece: nothing is allocated once the longest piece was printed.
 struct OutputPiece {
   Text buffer;
   size_t used = 0;
+  std::string utf8;  // the piece converted, for --encoding utf8
 };
 
 void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console) {
   if (encoding == ListingEncoding::Gbk) {
     console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
   } else {
-    console.out << ForOutput(piece.buffer.substr(0, piece.used), encoding);
+    piece.utf8.clear();
+    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
+    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
   }
   piece.used = 0;
 }
