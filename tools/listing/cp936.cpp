@@ -84,7 +84,9 @@ uint32_t PackUtf8(char16_t unit) {
   std::string bytes;
   AppendUtf8(unit, bytes);
   uint32_t packed = static_cast<uint32_t>(bytes.size()) << 24;
-  for (size_t i = 0; i < bytes.size(); ++i) packed |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    packed |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  }
   return packed;
 }
 

@@ -122,8 +122,9 @@ bool ScanDumpWords(const char*& p, const char* limit, size_t& digits) {
     const uint64_t hex = HexDigitBytes(eight, letters);
     const uint64_t notHex = before & ~hex;
     // Separators are looked for only where there are other bytes than digits.
-    if (notHex != 0 && (notHex & ~(ZeroBytes(eight ^ (kEveryByte * ' ')) | ZeroBytes(eight ^ (kEveryByte * ':')))) != 0) {
-      return false;
+    if (notHex != 0) {
+      const uint64_t separators = ZeroBytes(eight ^ (kEveryByte * ' ')) | ZeroBytes(eight ^ (kEveryByte * ':'));
+      if ((notHex & ~separators) != 0) return false;
     }
     digits += CountMarked(hex & before);
     if (tabs != 0) {

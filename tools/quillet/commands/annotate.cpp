@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kOutputPiece = 64 * 1024;
 
 // Lines are written straight into the buffer, whose first `used` bytes wait to be printed. Both
-// buffers are kept from piece to piece: nothing is allocated once the longest piece was printed.
+// buffers are kept from piece to piece: once the longest piece has been printed, nothing is
+// allocated.
 struct OutputPiece {
   Text buffer;
   size_t used = 0;
