@@ -15,6 +15,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "tools/listing/listing.h"
+#include "tools/listing/listing_fields.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
@@ -56,6 +57,49 @@ void CheckPieces(const std::string& content, ListingEncoding encoding, const std
   if (!wholeError.empty()) return;
   FUZZ_CHECK(lines.size() == whole.size());
   for (size_t i = 0; i < lines.size(); ++i) FUZZ_CHECK(SameLine(lines[i], whole[i]));
+}
+
+// Next with a ListingLineText and Check read what Next with a ListingLine reads, and stop at the
+// same line with the same message.
+void CheckLighterReadings(const std::string& content, ListingEncoding encoding, const std::vector<ListingLine>& whole,
+                          const std::string& wholeError) {
+  ListingReader texts(content, encoding), checks(content, encoding);
+  ListingLineText text;
+  size_t read = 0;
+  for (; texts.Next(text); ++read) {
+    if (!wholeError.empty()) continue;
+    FUZZ_CHECK(read < whole.size());
+    FUZZ_CHECK(text.address == whole[read].address && text.text == whole[read].text &&
+               text.lineNumber == whole[read].lineNumber);
+  }
+  size_t checked = 0;
+  while (checks.Check()) ++checked;
+  FUZZ_CHECK(texts.error() == wholeError && checks.error() == wholeError);
+  FUZZ_CHECK(checked == read);
+  if (wholeError.empty()) FUZZ_CHECK(read == whole.size());
+}
+
+// The one-pass scan of every line's first two fields says what the field rules say, on the line
+// alone in a buffer of its own size with its line feed.
+void CheckFieldScan(const std::string& content) {
+  for (size_t begin = 0; begin < content.size();) {
+    const size_t newline = content.find('\n', begin);
+    const size_t end = newline == std::string::npos ? content.size() : newline;
+    std::string line = content.substr(begin, end - begin);
+    begin = end + 1;
+    const size_t length = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+    line += '\n';
+    std::unique_ptr<char[]> buffer(new char[line.size()]);
+    std::copy(line.begin(), line.end(), buffer.get());
+    ListingFields checked, scanned;
+    std::string problem;
+    const bool wellFormed = CheckListingFields(buffer.get(), buffer.get() + length, checked, problem);
+    FUZZ_CHECK(ScanListingFields(buffer.get(), buffer.get() + line.size(), scanned) == wellFormed);
+    FUZZ_CHECK(wellFormed == problem.empty());
+    if (!wellFormed) continue;
+    FUZZ_CHECK(scanned.address == checked.address && scanned.dump == checked.dump &&
+               scanned.dumpEnd == checked.dumpEnd && scanned.byteCount == checked.byteCount);
+  }
 }
 
 struct ToolRun {
@@ -141,6 +185,7 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool) 
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
   CheckPieces(content, encoding, lines, parsed ? std::string() : error);
+  CheckLighterReadings(content, encoding, lines, parsed ? std::string() : error);
   if (withTool) CheckTool(content, encoding, parsed, lines.size());
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
@@ -177,6 +222,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
+  CheckFieldScan(content);
   Check(content, ListingEncoding::Gbk, size % 2 == 0);
   Check(content, ListingEncoding::Utf8, size % 2 == 1);
   return 0;

@@ -10,8 +10,10 @@ Text FormatLineAddress(uint32_t address);
 
 // One line: address, two blanks, [instruction, two blanks,] comment, CR LF.
 Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat);
-// The same line appended to `out` in one step, for writers of many lines.
-void AppendWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, Text& out);
+// For writers of many lines: the size of that line, and the line written at `at`, which has room
+// for it; returns the line's end.
+size_t WalkLineSize(const Text& instruction, const Text& comment, bool fullFormat);
+char* WriteWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, char* at);
 
 // Where the lines go.
 class LineTarget {

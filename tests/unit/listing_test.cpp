@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/unit/gbk.h"
 
 namespace {
@@ -68,6 +70,108 @@ TEST(ParseListing, Utf8TextIsConvertedOrRejected) {
   for (const std::string& content : rejected) {
     EXPECT_FALSE(ParseListing(content, ListingEncoding::Utf8, lines, error)) << content;
     EXPECT_EQ(error.rfind("line 1: the instruction text is not valid UTF-8", 0), 0u) << error;
+  }
+}
+
+// A listing read each way the reader offers: what it read and where it stopped.
+struct Reading {
+  std::vector<ListingLine> lines;       // Next with a ListingLine
+  std::vector<ListingLineText> texts;   // Next with a ListingLineText
+  int checked = 0;                      // Check
+  std::string lineError, textError, checkError;
+};
+
+// `feed` hands the listing to the three readers, whole or in pieces; each reader is given a piece
+// and reads it out before the next.
+template <typename Feed>
+Reading ReadEveryWay(ListingEncoding encoding, Feed feed) {
+  Reading r;
+  ListingReader lines(encoding), texts(encoding), checks(encoding);
+  feed([&](const char* data, size_t size) {
+    lines.Continue(data, size);
+    texts.Continue(data, size);
+    checks.Continue(data, size);
+    ListingLine line;
+    ListingLineText text;
+    while (lines.Next(line)) r.lines.push_back(line);
+    while (texts.Next(text)) r.texts.push_back(text);
+    while (checks.Check()) ++r.checked;
+  });
+  r.lineError = lines.error();
+  r.textError = texts.error();
+  r.checkError = checks.error();
+  return r;
+}
+
+// Each line in a buffer of its own size, so that a read past a piece's end is caught under
+// AddressSanitizer.
+template <typename Read>
+void LineByLine(const std::string& content, Read read) {
+  for (size_t begin = 0; begin < content.size();) {
+    const size_t newline = content.find('\n', begin);
+    const size_t end = newline == std::string::npos ? content.size() : newline + 1;
+    std::unique_ptr<char[]> piece(new char[end - begin]);
+    std::copy(content.begin() + static_cast<std::ptrdiff_t>(begin), content.begin() + static_cast<std::ptrdiff_t>(end),
+              piece.get());
+    read(piece.get(), end - begin);
+    begin = end;
+  }
+}
+
+TEST(ListingReader, EveryWayOfReadingTakesTheSameLines) {
+  struct Case {
+    std::string content;
+    std::string gbkError, utf8Error;  // empty: the listing reads
+  };
+  const std::string kZero("\0", 1);
+  const Case cases[] = {
+      {"00401000\t55\tpush ebp\r\n0040100a\t64:A1 00000000\tmov eax,dword ptr fs:[0]\n", "", ""},
+      {"1\t90\tnop\r\n2\t90\tretn", "", ""},  // no line feed at the end
+      {"1\t90\tnop\n2\t90", "line 2: expected ADDRESS<TAB>DUMP<TAB>TEXT", "line 2: expected ADDRESS<TAB>DUMP<TAB>TEXT"},
+      {"1\t90\tnop\n\r", "", ""},
+      {"1\t90\tnop\n2\t90\t\r", "", ""},
+      {"; a zero " + kZero + " in a comment\n1\t90\tnop\n", "", ""},
+      {"1\t90\tnop\n2\t90\tno" + kZero + "p\n", "line 2: the instruction text holds a zero byte",
+       "line 2: the instruction text holds a zero byte"},
+      {"1\t90\tno" + kZero + "p", "line 1: the instruction text holds a zero byte",
+       "line 1: the instruction text holds a zero byte"},
+      {"FFFFFFFF\t90\tnop\n", "", ""},
+      {"FFFFFFF0\t90909090909090909090909090909090\tnop\nFFFFFFFF\t90\tnop\n",
+       "line 2: the address lies inside the previous instruction",
+       "line 2: the address lies inside the previous instruction"},
+      {"00401000\t55\tpush ebp\n0040100\xB0\t55\tx\n", "line 2: the address is not 1 to 8 hex digits",
+       "line 2: the address is not 1 to 8 hex digits"},
+      {"1\t90\tnop \xE4\xB8\xAD\n2\t90\tnop\n", "", ""},
+      {"1\t90\tnop \xD6\xD0\n", "",
+       "line 1: the instruction text is not valid UTF-8 or has a character outside code page 936"},
+  };
+  for (const Case& c : cases) {
+    for (ListingEncoding encoding : {ListingEncoding::Gbk, ListingEncoding::Utf8}) {
+      SCOPED_TRACE(c.content + (encoding == ListingEncoding::Gbk ? " (gbk)" : " (utf8)"));
+      const std::string& error = encoding == ListingEncoding::Gbk ? c.gbkError : c.utf8Error;
+      const Reading whole = ReadEveryWay(encoding, [&](auto read) { read(c.content.data(), c.content.size()); });
+      const Reading pieces = ReadEveryWay(encoding, [&](auto read) { LineByLine(c.content, read); });
+      for (const Reading* r : {&whole, &pieces}) {
+        EXPECT_EQ(r->lineError, error);
+        EXPECT_EQ(r->textError, error);
+        EXPECT_EQ(r->checkError, error);
+        ASSERT_EQ(r->texts.size(), r->lines.size());
+        EXPECT_EQ(r->checked, static_cast<int>(r->lines.size()));
+        for (size_t i = 0; i < r->lines.size(); ++i) {
+          EXPECT_EQ(r->texts[i].address, r->lines[i].address);
+          EXPECT_EQ(r->texts[i].text, r->lines[i].text);
+          EXPECT_EQ(r->texts[i].lineNumber, r->lines[i].lineNumber);
+        }
+      }
+      ASSERT_EQ(pieces.lines.size(), whole.lines.size());
+      for (size_t i = 0; i < whole.lines.size(); ++i) {
+        EXPECT_EQ(pieces.lines[i].address, whole.lines[i].address);
+        EXPECT_EQ(pieces.lines[i].bytes, whole.lines[i].bytes);
+        EXPECT_EQ(pieces.lines[i].dump, whole.lines[i].dump);
+        EXPECT_EQ(pieces.lines[i].text, whole.lines[i].text);
+        EXPECT_EQ(pieces.lines[i].lineNumber, whole.lines[i].lineNumber);
+      }
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/unit/gbk.h"
 #include "tests/unit/temp_folder.h"
 #include "tools/listing/listing.h"
+#include "walk/line_output.h"
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST_F(QuilletTest, AnnotateBriefAndFromAFile) {
   const ToolRun run = Quillet(Annotate({"--brief", "--encoding=gbk", folder_.PathOf("listing.lst")}));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "0000001F  " + Gbk(u8"保存ebp") + "\r\n00401001  \r\n00401003  \r\n00401008  POP ebx\r\n");
+}
+
+// The output goes out in pieces: lines across many of them, and a line longer than a piece, come
+// out as they are in both encodings.
+TEST_F(QuilletTest, AnnotateOutputDoesNotDependOnWherePiecesEnd) {
+  FeatureLibraries libraries;
+  ASSERT_EQ(LoadFeatureLibrariesFrom(folder_.Path(), libraries), -1);
+  std::string listing, expected;
+  uint32_t address = 0x401000;
+  for (int i = 0; i < 12000; ++i, ++address) {
+    std::string text = i % 3 ? "PUSH E" + std::string(1, static_cast<char>('A' + i % 4)) + "X" : "nop";
+    if (i == 7000) text = "push " + std::string(100 * 1024, 'x');
+    char field[9];
+    std::snprintf(field, sizeof field, "%08X", static_cast<unsigned>(address));
+    listing += std::string(field) + "\t90\t" + text + "\n";
+    const Text comment = AnnotateInstruction(text, libraries);
+    expected += FormatWalkLine(address, text, comment, true);
+  }
+  const ToolRun gbk = Quillet(Annotate({"--encoding", "gbk"}), listing);
+  EXPECT_EQ(gbk.status, 0);
+  EXPECT_TRUE(gbk.out == expected);  // too long to be printed when it differs
+  const ToolRun utf8 = Quillet(Annotate({"--encoding", "utf8"}), listing);
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_TRUE(utf8.out == Cp936ToUtf8(expected));
 }
 
 TEST_F(QuilletTest, Utf8ConvertsInputAndOutput) {

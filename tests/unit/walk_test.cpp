@@ -180,8 +180,15 @@ TEST(LineOutput, FormatLineAddress) {
   EXPECT_EQ(FormatLineAddress(0x1F), "0000001F");
   EXPECT_EQ(FormatLineAddress(0), "00000000");
   EXPECT_EQ(FormatLineAddress(0xFFFFFFFF), "FFFFFFFF");
+  EXPECT_EQ(FormatLineAddress(0x01234567), "01234567");  // every digit in every place
+  EXPECT_EQ(FormatLineAddress(0x89ABCDEF), "89ABCDEF");
+  EXPECT_EQ(FormatLineAddress(0xFEDCBA98), "FEDCBA98");
+  EXPECT_EQ(FormatLineAddress(0x76543210), "76543210");
+  EXPECT_EQ(FormatLineAddress(0xA0000009), "A0000009");
   EXPECT_EQ(FormatWalkLine(0x0048CAEE, "push eax", "c", false), "0048CAEE  c\r\n");
   EXPECT_EQ(FormatWalkLine(0x1F, "push eax", "c", true), "0000001F  push eax  c\r\n");
+  EXPECT_EQ(FormatWalkLine(0x1F, "", "", true), "0000001F    \r\n");
+  EXPECT_EQ(FormatWalkLine(0x1F, "", "", false), "0000001F  \r\n");
 }
 
 // Alternates the format on every question, so each line shows that it asked afresh.

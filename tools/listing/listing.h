@@ -6,12 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "tools/listing/cp936.h"
+#include "tools/listing/listing_fields.h"
+
 struct ListingLine {
   uint32_t address = 0;
   std::vector<uint8_t> bytes;  // the instruction's bytes, from DUMP
   std::string dump;            // DUMP as written (prefix colons and blanks kept)
   std::string text;            // TEXT, code page 936
   int lineNumber = 0;          // 1-based line of the file
+};
+
+// What annotating an instruction line needs of it: a ListingLine without the dump and its bytes,
+// which are checked all the same but not stored.
+struct ListingLineText {
+  uint32_t address = 0;
+  std::string text;  // code page 936
+  int lineNumber = 0;
 };
 
 enum class ListingEncoding { Gbk, Utf8 };
@@ -33,19 +44,30 @@ class ListingReader {
   // The next instruction line of the piece: true. False at the piece's end, or at an ill-formed
   // line; then error() names the line number and what is wrong, and every later call is false.
   bool Next(ListingLine& line);
+  // Next with the address and the text only: the same checks and the same answer.
+  bool Next(ListingLineText& line);
   // Next without handing the line out: the same checks and the same answer, less work.
   bool Check();
   const std::string& error() const { return error_; }
 
  private:
-  bool Read(ListingLine* line);  // null: check only
+  // The next instruction line, checked, with its text put into `text` (null: check only). The
+  // fields point into the piece or into lastLine_.
+  bool Read(ListingFields& fields, std::string* text);
+  bool Fail(const std::string& problem);
 
   ListingEncoding encoding_;
+  // The lines being read: the piece up to its last line feed, then lastLine_. The scans rely on
+  // finding a line feed before the end.
   const char* data_ = nullptr;
   size_t size_ = 0;
-  size_t begin_ = 0;            // where the next line of the piece starts
-  int lineNumber_ = 0;          // of the line read last
-  uint64_t endOfPrevious_ = 0;  // one past the bytes of the previous instruction
+  size_t begin_ = 0;             // where the next line starts
+  std::string lastLine_;         // a last line without a line feed, copied with one
+  bool lastLinePending_ = false;
+  bool pieceHasZero_ = false;    // only then must a text be searched for a zero byte
+  int lineNumber_ = 0;           // of the line read last
+  uint64_t endOfPrevious_ = 0;   // one past the bytes of the previous instruction
+  std::string converted_;        // a UTF-8 text converted only to be checked
   std::string error_;
 };
 
@@ -53,12 +75,3 @@ class ListingReader {
 // On an ill-formed line: false, and `error` names the line number and what is wrong.
 bool ParseListing(const std::string& content, ListingEncoding encoding, std::vector<ListingLine>& lines,
                   std::string& error);
-
-// ADDRESS: 1 to 8 hex digits, either case; false for anything else.
-bool ParseListingAddress(const std::string& field, uint32_t& address);
-
-// UTF-8 to code page 936; false for invalid UTF-8 or a character code page 936 does not have.
-bool Utf8ToCp936Strict(const std::string& utf8, std::string& cp936);
-
-// Code page 936 to UTF-8 (a sequence the code page cannot map becomes '?').
-std::string Cp936ToUtf8(const std::string& cp936);

@@ -35,29 +35,40 @@ bool ListingInput::Open() {
 }
 
 bool ListingInput::ForEachLine(const std::function<void(ListingLine&)>& handle) {
-  if (!standardInput_) return ReadFileInPieces(&handle);
-  ListingReader reader(content_, options_.encoding);
   ListingLine line;
-  while (reader.Next(line)) handle(line);
-  return reader.error().empty() || IllFormed(reader.error());
+  return ReadPieces([&](ListingReader& reader) {
+    while (reader.Next(line)) handle(line);
+  });
+}
+
+bool ListingInput::ForEachLineText(const std::function<void(ListingLineText&)>& handle) {
+  ListingLineText line;
+  return ReadPieces([&](ListingReader& reader) {
+    while (reader.Next(line)) handle(line);
+  });
 }
 
 bool ListingInput::CheckAllLines() {
-  if (!standardInput_) return ReadFileInPieces(nullptr);
+  return ReadPieces([](ListingReader& reader) {
+    while (reader.Check()) {
+    }
+  });
+}
+
+bool ListingInput::ReadPieces(const std::function<void(ListingReader&)>& read) {
+  if (!standardInput_) return ReadFileInPieces(read);
   ListingReader reader(content_, options_.encoding);
-  while (reader.Check()) {
-  }
+  read(reader);
   return reader.error().empty() || IllFormed(reader.error());
 }
 
-bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>* handle) {
+bool ListingInput::ReadFileInPieces(const std::function<void(ListingReader&)>& read) {
   std::FILE* file = platform::OpenFileForReading(Utf8ToUtf16(options_.file));
   if (file == nullptr) return CannotRead();
   if (buffer_.empty()) buffer_.resize(kPieceSize);
   std::vector<char>& buffer = buffer_;
   size_t kept = 0;  // the start of a line whose end has not been read yet
   ListingReader reader(options_.encoding);
-  ListingLine line;
   bool ok = true;
   for (bool atEnd = false; !atEnd && ok;) {
     if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
@@ -76,12 +87,7 @@ bool ListingInput::ReadFileInPieces(const std::function<void(ListingLine&)>* han
     }
     const size_t pieceEnd = atEnd ? filled : kept + lineEnd;
     reader.Continue(buffer.data(), pieceEnd);
-    if (handle != nullptr) {
-      while (reader.Next(line)) (*handle)(line);
-    } else {
-      while (reader.Check()) {
-      }
-    }
+    read(reader);
     if (!reader.error().empty()) ok = IllFormed(reader.error());
     std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pieceEnd), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
               buffer.begin());

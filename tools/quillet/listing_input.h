@@ -20,13 +20,17 @@ class ListingInput {
   // Calls `handle` for every instruction line, from the first, with the same line object each time.
   // False after printing the message of an ill-formed line or of a file that cannot be read.
   bool ForEachLine(const std::function<void(ListingLine&)>& handle);
+  // ForEachLine with each line's address and text only.
+  bool ForEachLineText(const std::function<void(ListingLineText&)>& handle);
 
   // ForEachLine with nothing to do for a line: whether the whole listing can be read.
   bool CheckAllLines();
 
  private:
-  // With a null handle the lines are only checked.
-  bool ReadFileInPieces(const std::function<void(ListingLine&)>* handle);
+  // Hands `read` a reader on each piece of the listing in turn, to take the piece's lines with
+  // Next or Check; then stops at an ill-formed line or a file that cannot be read.
+  bool ReadPieces(const std::function<void(ListingReader&)>& read);
+  bool ReadFileInPieces(const std::function<void(ListingReader&)>& read);
   bool CannotRead();
   bool IllFormed(const std::string& error);
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/annotate.h"
+#include "tools/listing/cp936.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
@@ -10,19 +11,39 @@
 
 namespace {
 
-// Output goes to the stream in pieces of about this size, each ending with a whole line. A piece
-// that is converted to UTF-8 is kept smaller, so that the conversion's buffers are reused from the
-// heap instead of being mapped afresh for every piece.
+// Output goes to the stream in pieces of about this size, each ending with a whole line.
 constexpr size_t kOutputPiece = 64 * 1024;
-constexpr size_t kConvertedOutputPiece = 8 * 1024;
 
-void WritePiece(Text& piece, ListingEncoding encoding, Console& console) {
+// Lines are written straight into the buffer, whose first `used` bytes wait to be printed. Both
+// buffers are kept from piece to piece: once the longest piece has been printed, nothing is
+// allocated.
+struct OutputPiece {
+  Text buffer;
+  size_t used = 0;
+  std::string utf8;  // the piece converted, for --encoding utf8
+};
+
+void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console) {
   if (encoding == ListingEncoding::Gbk) {
-    console.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
   } else {
-    console.out << ForOutput(piece, encoding);
+    piece.utf8.clear();
+    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
+    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
   }
-  piece.clear();
+  piece.used = 0;
+}
+
+// A line that does not fit prints the piece first; a line longer than the buffer makes it grow.
+void AppendLine(OutputPiece& piece, uint32_t address, const Text& instruction, const Text& comment, bool fullFormat,
+                ListingEncoding encoding, Console& console) {
+  const size_t size = WalkLineSize(instruction, comment, fullFormat);
+  if (piece.used + size > piece.buffer.size()) {
+    WritePiece(piece, encoding, console);
+    if (size > piece.buffer.size()) piece.buffer.resize(size);
+  }
+  piece.used = static_cast<size_t>(WriteWalkLine(address, instruction, comment, fullFormat, &piece.buffer[piece.used]) -
+                                   piece.buffer.data());
 }
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
@@ -38,13 +59,12 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingInput listing(options, console);
   if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
 
-  const size_t pieceSize = options.encoding == ListingEncoding::Gbk ? kOutputPiece : kConvertedOutputPiece;
-  Text piece;
-  piece.reserve(pieceSize + 4096);
-  const bool read = listing.ForEachLine([&](ListingLine& line) {
+  OutputPiece piece;
+  piece.buffer.resize(kOutputPiece + 4096);
+  const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendWalkLine(line.address, line.text, comment, !options.brief, piece);
-    if (piece.size() >= pieceSize) WritePiece(piece, options.encoding, console);
+    AppendLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
+    if (piece.used >= kOutputPiece) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
   console.out.flush();
