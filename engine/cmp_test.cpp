@@ -10,7 +10,7 @@ namespace {
 struct StackForm {
   CompareKey minus;
   CompareKey plus;
-  Text compared;
+  TextView compared;
 };
 
 Text Fill(const FeatureLibrary& library, CompareKey key, std::initializer_list<TextView> values) {
@@ -22,15 +22,15 @@ Text Fill(const FeatureLibrary& library, CompareKey key, std::initializer_list<T
 Text AnnotateCmpTest(Text& instruction, const FeatureLibrary& library) {
   LowerAsciiInPlace(instruction);
   const Text& w = instruction;
-  const Text first = TextBetween(w, " ", ",", 1, true);
+  const TextView first = BetweenView(w, " ", ",", 1, true);
   if (StartsWith(w, "test")) return Fill(library, kTestKey, {first});
 
-  const Text source = TextAfterLast(w, ",", 1, true);
-  const Text immediate = TextAfterLast(w, "0x", 1, true);
+  const TextView source = AfterLastView(w, ",", 1, true);
+  const TextView immediate = AfterLastView(w, "0x", 1, true);
   if (Contains(w, "dword ptr ss:", true)) {
-    const Text memory = TextBetween(w, "[", "]", 1, true);
-    const Text base = LeftText(memory, 3);
-    const Text displacement = TextAfterLast(memory, "0x", 1, true);
+    const TextView memory = BetweenView(w, "[", "]", 1, true);
+    const TextView base = LeftView(memory, 3);
+    const TextView displacement = AfterLastView(memory, "0x", 1, true);
     const StackForm form =
         first.size() == 3              ? StackForm{kCmpRegisterStackMinus, kCmpRegisterStackPlus, first}
         : Contains(source, "0x", true) ? StackForm{kCmpStackConstantMinus, kCmpStackConstantPlus, immediate}

@@ -46,12 +46,12 @@ Text AnnotateJcc(Text& instruction, const FeatureLibrary& library) {
   const Text& w = instruction;
   const Text mnemonic = Mnemonic(w);
   const TextView target = AfterLastView(w, ".", 0, false);
-  if (CompareText(mnemonic, "jmp") == 0 && target.size() == 3) {
+  if (SameText(mnemonic, "jmp") && target.size() == 3) {
     return FillTemplate(library, kJccKeys[kJmpRegister], {target});
   }
   for (const Group& g : kGroups) {
     for (const char* name : g.mnemonics) {
-      if (name != nullptr && CompareText(mnemonic, name) == 0) return FillTemplate(library, kJccKeys[g.group], {target});
+      if (name != nullptr && SameText(mnemonic, name)) return FillTemplate(library, kJccKeys[g.group], {target});
     }
   }
   return kJccNoMatch;

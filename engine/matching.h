@@ -10,5 +10,5 @@ inline bool Contains(TextView text, TextView what, bool ignoreCase) {
 
 // Whether the text's first bytes equal the prefix (a shorter text never does).
 inline bool StartsWith(TextView text, TextView prefix) {
-  return CompareText(MidView(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
+  return SameText(MidView(text, 1, static_cast<int>(prefix.size())), prefix);
 }

@@ -43,7 +43,7 @@ Text Fill(const FeatureLibrary& library, MovRow row, Segment segment, std::initi
 
 // A register loaded from memory in the segment.
 Text AnnotateLoad(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
-  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovL1, s, {p.destination});
+  if (SameText(p.memory, "0")) return Fill(library, kMovL1, s, {p.destination});
   if (Contains(p.memory, "e", false) && !Contains(p.memory, "0x", false)) {
     return Fill(library, kMovL2, s, {p.destination, p.memory});
   }
@@ -55,7 +55,7 @@ Text AnnotateLoad(TextView w, const MovPieces& p, Segment s, const FeatureLibrar
 // symbol tail (after its last ".") are cut only by the rows that fill them in.
 Text AnnotateStore(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
   const TextView source = AfterLastView(w, ",", 0, false);  // after the last comma
-  if (CompareText(p.memory, "0") == 0) return Fill(library, kMovS1, s, {source});
+  if (SameText(p.memory, "0")) return Fill(library, kMovS1, s, {source});
   if (!Contains(p.memory, "e", false) && Contains(p.memory, "0x", false)) {  // an absolute address
     if (StartsWith(p.memory, "0x") && Contains(source, "0x", false)) {
       return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, "0x", 0, false)});

@@ -2,6 +2,7 @@
 #include "engine/annotate.h"
 #include "engine/annotators.h"
 #include "engine/library_keys.h"
+#include "engine/matching.h"
 
 namespace {
 
@@ -19,17 +20,13 @@ struct SegmentTest {
 };
 const SegmentTest kSegmentTests[] = {{"ptr ss:", kSs}, {"ptr ds:", kDs}, {"ptr fs:", kFs}};
 
-bool Contains(const Text& text, const Text& what) { return FindText(text, what, 1, false) != -1; }
-
-bool StartsWith(const Text& text, const Text& prefix) {
-  return CompareText(MidText(text, 1, static_cast<int>(prefix.size())), prefix) == 0;
-}
+bool Contains(TextView text, TextView what) { return ::Contains(text, what, false); }
 
 Text Fill(const FeatureLibrary& library, int key, std::initializer_list<TextView> values) {
   return FillTemplate(library, kPushKeys[key], values);
 }
 
-Text AnnotateMemoryForm(const Text& w, const FeatureLibrary& library) {
+Text AnnotateMemoryForm(TextView w, const FeatureLibrary& library) {
   const SegmentTest* found = nullptr;
   for (const SegmentTest& s : kSegmentTests) {
     if (Contains(w, s.test)) {
@@ -38,14 +35,14 @@ Text AnnotateMemoryForm(const Text& w, const FeatureLibrary& library) {
     }
   }
   if (found == nullptr) return kPushFallback;
-  const Text bracket = TextBetween(w, "[", "]", 1, true);
-  const Text digits = TextAfterLast(bracket, "0x", 0, true);
+  const TextView bracket = BetweenView(w, "[", "]", 1, true);
+  const TextView digits = AfterLastView(bracket, "0x", 0, true);
   if (!Contains(w, "e")) {
-    if (found->segment == kFs && CompareText(bracket, "0") == 0) return Fill(library, kPushFsZero, {});
+    if (found->segment == kFs && SameText(bracket, "0")) return Fill(library, kPushFsZero, {});
     return Fill(library, PushMemoryKey(kPushAbsolute, found->segment), {digits});
   }
   const PushMemoryForm form = Contains(w, "-") ? kPushMinus : kPushPlus;
-  return Fill(library, PushMemoryKey(form, found->segment), {LeftText(bracket, 3), digits});
+  return Fill(library, PushMemoryKey(form, found->segment), {LeftView(bracket, 3), digits});
 }
 
 }  // namespace
@@ -56,15 +53,15 @@ Text AnnotatePush(Text& instruction, const FeatureLibrary& library) {
   if (!StartsWith(w, "p")) return kPushFallback;
   if (StartsWith(w, "pop")) {
     if (StartsWith(w, "popad")) return Fill(library, kPopad, {});
-    if (Contains(w, "e")) return Fill(library, kPopRegister, {RightText(w, 3)});
+    if (Contains(w, "e")) return Fill(library, kPopRegister, {RightView(w, 3)});
     return kPushFallback;
   }
   if (StartsWith(w, "pushad")) return Fill(library, kPushad, {});
   for (const char* registerTest : kRegisterTests) {
-    if (Contains(w, registerTest)) return Fill(library, kPushRegister, {RightText(w, 3)});
+    if (Contains(w, registerTest)) return Fill(library, kPushRegister, {RightView(w, 3)});
   }
-  if (Contains(w, "0x") && !Contains(w, "]")) return Fill(library, kPushImmediate, {TextAfterLast(w, "0x", 0, false)});
+  if (Contains(w, "0x") && !Contains(w, "]")) return Fill(library, kPushImmediate, {AfterLastView(w, "0x", 0, false)});
   // a module-qualified name
-  if (Contains(w, ".") && !Contains(w, "]")) return Fill(library, kPushName, {TextAfterLast(w, ".", 0, false)});
+  if (Contains(w, ".") && !Contains(w, "]")) return Fill(library, kPushName, {AfterLastView(w, ".", 0, false)});
   return AnnotateMemoryForm(w, library);
 }

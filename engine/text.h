@@ -66,6 +66,8 @@ void LowerAsciiInPlace(Text& text);
 
 // Negative, zero or positive by unsigned byte comparison.
 int CompareText(TextView a, TextView b);
+// CompareText(a, b) == 0.
+inline bool SameText(TextView a, TextView b) { return a == b; }
 
 // What follows the last occurrence of marker that ends at least skipTail bytes before the end.
 Text TextAfterLast(TextView text, TextView marker, int skipTail, bool ignoreCase);
