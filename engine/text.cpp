@@ -457,14 +457,19 @@ TextView AfterLastView(TextView text, TextView marker, int skipTail, bool ignore
 
 namespace {
 
-// The marker with every "#引号" turned into a double quote: the marker itself when it has no '#'.
-TextView QuotesNamed(TextView marker, Text& replaced) {
+// The marker with every "#引号" turned into a double quote.
+Text QuotesNamed(TextView marker) {
   static const char kQuoteName[] = "#\xD2\xFD\xBA\xC5";  // "#引号"
-  bool named = false;  // markers are a few bytes long: a plain loop, no memchr
-  for (char c : marker) named |= c == '#';
-  if (!named) return marker;
-  replaced = ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
-  return replaced;
+  return ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
+}
+
+TextView BetweenMarkers(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
+  int p = FindText(text, open, start, ignoreCase);
+  if (p == -1) return TextView();
+  int q = p + static_cast<int>(open.size());
+  int r = FindText(text, close, q, ignoreCase);
+  if (r == -1) return TextView();
+  return MidView(text, q, r - q);
 }
 
 }  // namespace
@@ -474,15 +479,11 @@ Text TextBetween(TextView text, TextView open, TextView close, int start, bool i
 }
 
 TextView BetweenView(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
-  Text openReplaced, closeReplaced;
-  const TextView openMarker = QuotesNamed(open, openReplaced);
-  const TextView closeMarker = QuotesNamed(close, closeReplaced);
-  int p = FindText(text, openMarker, start, ignoreCase);
-  if (p == -1) return TextView();
-  int q = p + static_cast<int>(openMarker.size());
-  int r = FindText(text, closeMarker, q, ignoreCase);
-  if (r == -1) return TextView();
-  return MidView(text, q, r - q);
+  // Only a marker with a '#' can name a quote; markers are a few bytes long.
+  if (open.find('#') == TextView::npos && close.find('#') == TextView::npos) {
+    return BetweenMarkers(text, open, close, start, ignoreCase);
+  }
+  return BetweenMarkers(text, QuotesNamed(open), QuotesNamed(close), start, ignoreCase);
 }
 
 std::string TextToUtf16(TextView text, bool withTerminator) {
