@@ -17,12 +17,28 @@ inline size_t CharWidth(TextView text, size_t i) { return Byte(text, i) >= 0x80 
 
 inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
+inline bool SameWords(uint64_t a, uint64_t b, bool ignoreCase) {
+  return ignoreCase ? FoldAscii8(a) == FoldAscii8(b) : a == b;
+}
+
+inline uint64_t Load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // Whether the bytes at t equal what (n bytes), ASCII letters folded when ignoreCase. Eight bytes
-// at a time: most comparisons fail within the first eight.
+// at a time: most comparisons fail within the first eight. The last word of a pattern that is not
+// a whole number of words overlaps the one before it.
 inline bool SameBytes(const char* t, const char* what, size_t n, bool ignoreCase) {
-  for (; n >= 8; n -= 8, t += 8, what += 8) {
-    const uint64_t a = Load8(t), b = Load8(what);
-    if (ignoreCase ? FoldAscii8(a) != FoldAscii8(b) : a != b) return false;
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 <= n; k += 8) {
+      if (!SameWords(Load8(t + k), Load8(what + k), ignoreCase)) return false;
+    }
+    return n % 8 == 0 || SameWords(Load8(t + n - 8), Load8(what + n - 8), ignoreCase);
+  }
+  if (n >= 4) {
+    return SameWords(Load4(t), Load4(what), ignoreCase) && SameWords(Load4(t + n - 4), Load4(what + n - 4), ignoreCase);
   }
   for (size_t k = 0; k < n; ++k) {
     const unsigned char a = static_cast<unsigned char>(t[k]), b = static_cast<unsigned char>(what[k]);
