@@ -9,12 +9,29 @@ namespace {
 const char* const kMovNoMatch =
     "\xC9\xD0\xCE\xB4\xC6\xA5\xC5\xE4\xB5\xBD\xB8\xC3\xD6\xB8\xC1\xEE\xCC\xD8\xD5\xF7-\xB4\xF3\xB8\xC5\xBE\xE4\xD2\xE2\xBE\xCD\xCA\xC7\xB8\xB3\xD6\xB5\xB2\xD9\xD7\xF7\xA3\xAC\xB8\xB3\xD6\xB5\xB8\xF8\xCB\xAD\xA3\xAC\xB8\xB3\xD6\xB5\xCA\xFD\xBE\xDD\xC0\xB4\xD4\xB4\xA3\xAC\xD5\xE2\xB8\xF6\xD6\xB5\xB5\xC4\xC0\xB4\xD4\xB4\xD0\xE8\xD2\xAA\xD7\xD4\xBC\xBA\xB7\xD6\xCE\xF6";
 
-// Tested in this order; the first segment the text names decides.
+// The segment tests, in the order they decide: the first that the text contains wins. Each test is
+// "dword ptr" and what follows it.
+const char* const kDwordPtr = "dword ptr";
 struct SegmentTest {
-  const char* test;
+  const char* afterDwordPtr;
   Segment segment;
 };
-const SegmentTest kSegmentTests[] = {{"dword ptr fs:", kFs}, {"dword ptr ds:", kDs}, {"dword ptr ss:", kSs}};
+const SegmentTest kSegmentTests[] = {{" fs:", kFs}, {" ds:", kDs}, {" ss:", kSs}};
+
+// The segment of the first test that the text contains, given the first "dword ptr" (1-based);
+// kSegmentCount when none. A test text occurs exactly where "dword ptr" does with the rest after
+// it, so only the places of "dword ptr" are looked at.
+Segment NamedSegment(TextView w, int dwordPtr) {
+  bool named[kSegmentCount] = {};
+  for (int p = dwordPtr; p != -1; p = FindText(w, kDwordPtr, p + 1, false)) {
+    const TextView after = w.substr(static_cast<size_t>(p) - 1 + std::char_traits<char>::length(kDwordPtr));
+    for (const SegmentTest& t : kSegmentTests) named[t.segment] |= StartsWith(after, t.afterDwordPtr);
+  }
+  for (const SegmentTest& t : kSegmentTests) {
+    if (named[t.segment]) return t.segment;
+  }
+  return kSegmentCount;
+}
 
 // The pieces of a "dword ptr" instruction that loads and stores share, all cut from the
 // lower-cased text. A store cuts three more itself (AnnotateStore), which a load never reads.
@@ -67,18 +84,12 @@ Text AnnotateStore(TextView w, const MovPieces& p, Segment s, const FeatureLibra
   return Fill(library, row, s, {p.base, p.displacement, source});
 }
 
-Text AnnotateDwordForm(TextView w, const FeatureLibrary& library) {
-  const SegmentTest* found = nullptr;
-  for (const SegmentTest& t : kSegmentTests) {
-    if (Contains(w, t.test, false)) {
-      found = &t;
-      break;
-    }
-  }
-  if (found == nullptr) return kMovNoMatch;
+Text AnnotateDwordForm(TextView w, int dwordPtr, const FeatureLibrary& library) {
+  const Segment segment = NamedSegment(w, dwordPtr);
+  if (segment == kSegmentCount) return kMovNoMatch;
   const MovPieces p = CutPieces(w);
   const bool load = Contains(p.destination, "e", false) && !Contains(p.destinationAfterMov, "dword", false);
-  return load ? AnnotateLoad(w, p, found->segment, library) : AnnotateStore(w, p, found->segment, library);
+  return load ? AnnotateLoad(w, p, segment, library) : AnnotateStore(w, p, segment, library);
 }
 
 // Registers, immediates and operand sizes other than dword.
@@ -107,6 +118,7 @@ Text AnnotateMov(Text& instruction, const FeatureLibrary& library) {
   LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   if (!StartsWith(w, "mov")) return kMovNoMatch;
-  if (Contains(w, "dword ptr", false)) return AnnotateDwordForm(w, library);
+  const int dwordPtr = FindText(w, kDwordPtr, 1, false);
+  if (dwordPtr != -1) return AnnotateDwordForm(w, dwordPtr, library);
   return AnnotateOtherForm(w, library);
 }

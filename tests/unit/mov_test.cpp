@@ -54,6 +54,9 @@ TEST(AnnotateMov, KeysAndFilledValues) {
       {"mov dword ptr es:[edi],eax", "", {}},
       // No "mov " with its blank: the destination after the mnemonic is empty, so a load.
       {"movs dword ptr es:[edi],dword ptr ds:[esi]", "mov eax,dword ptr ds:[exx]", {"dword ptr es:[edi]", "edi"}},
+      // Two segments named: fs is tested first, wherever it stands.
+      {"mov dword ptr ds:[esp+0x4],dword ptr fs:[eax]", "mov dword ptr fs:[ebp+0x4],eax",
+       {"esp", "4", "dword ptr fs:[eax]"}},
       {"mov eax,0x10", "mov exx,0xxxx", {"eax", "10"}},
       {"mov esi,prog.0048caee", "mov exx,0xxxx", {"esi", "0048caee"}},
       {"mov byte ptr ds:[0x6d8fdc],al", "mov exx,0xxxx", {"byte ptr ds:[0x6d8fdc]", ""}},
