@@ -47,7 +47,9 @@ struct MovPieces {
 MovPieces CutPieces(TextView w) {
   MovPieces p;
   p.destination = BetweenView(w, " ", ",", 1, true);
-  p.destinationAfterMov = BetweenView(w, "mov ", ",", 1, true);
+  // A text that begins with "mov " has that "mov " at its start and its first blank right after
+  // it: both pieces are then the same stretch.
+  p.destinationAfterMov = StartsWith(w, "mov ") ? p.destination : BetweenView(w, "mov ", ",", 1, true);
   p.memory = BetweenView(w, "[", "]", 1, true);
   p.base = LeftView(p.memory, 3);
   p.displacement = AfterLastView(p.memory, "0x", 0, true);
