@@ -117,42 +117,55 @@ inline int Commonness(unsigned char c) { return kCommonness.rank[c]; }
 // within the first `limit` bytes, along the character walk from `start`; npos when none. Every
 // byte that equals the pattern's first byte (in either case for a letter when case is ignored) is
 // a candidate, whether it starts a character or not; the walk is asked only where the rest of the
-// pattern matches too. An exact first byte is jumped to with memchr; a letter in either case is
-// looked for eight bytes at a time.
-inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
-                         bool ignoreCase) {
-  if (limit < whatLength) return TextView::npos;
+// pattern matches too.
+
+// A first byte matched exactly is jumped to with memchr.
+size_t WalkSearchExactFirst(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
+                            bool ignoreCase) {
   const size_t candidatesEnd = limit - whatLength + 1;
   const unsigned char first = static_cast<unsigned char>(what[0]);
+  CharacterWalk walk(text, start);
+  for (size_t p = start; p < candidatesEnd; ++p) {
+    const void* hit = std::memchr(text + p, first, candidatesEnd - p);
+    if (hit == nullptr) return TextView::npos;
+    p = static_cast<size_t>(static_cast<const char*>(hit) - text);
+    if (SameBytes(text + p + 1, what + 1, whatLength - 1, ignoreCase) && walk.StopsAt(p)) return p;
+  }
+  return TextView::npos;
+}
+
+// A letter in either case is looked for eight bytes at a time.
+size_t WalkSearchFoldedFirst(const char* text, size_t limit, size_t start, const char* what, size_t whatLength) {
+  const size_t candidatesEnd = limit - whatLength + 1;
+  const unsigned char wanted = FoldAscii(static_cast<unsigned char>(what[0]));
+  const uint64_t wantedEverywhere = kEveryByte * wanted;
   const char* const rest = what + 1;
   const size_t restLength = whatLength - 1;
   CharacterWalk walk(text, start);
-  if (!ignoreCase || !IsAsciiLetter(first)) {
-    for (size_t p = start; p < candidatesEnd; ++p) {
-      const void* hit = std::memchr(text + p, first, candidatesEnd - p);
-      if (hit == nullptr) return TextView::npos;
-      p = static_cast<size_t>(static_cast<const char*>(hit) - text);
-      if (SameBytes(text + p + 1, rest, restLength, ignoreCase) && walk.StopsAt(p)) return p;
-    }
-    return TextView::npos;
-  }
-  const unsigned char wanted = FoldAscii(first);
-  const uint64_t wantedEverywhere = kEveryByte * wanted;
   size_t p = start;
   for (; p < candidatesEnd && limit - p >= 8; p += 8) {
     for (uint64_t marks = ZeroBytes(FoldAscii8(Load8(text + p)) ^ wantedEverywhere); marks != 0; marks &= marks - 1) {
       const size_t q = p + FirstMarked(marks);
       if (q >= candidatesEnd) return TextView::npos;
-      if (SameBytes(text + q + 1, rest, restLength, ignoreCase) && walk.StopsAt(q)) return q;
+      if (SameBytes(text + q + 1, rest, restLength, true) && walk.StopsAt(q)) return q;
     }
   }
   for (; p < candidatesEnd; ++p) {
-    if (FoldAscii(static_cast<unsigned char>(text[p])) == wanted && SameBytes(text + p + 1, rest, restLength, ignoreCase) &&
+    if (FoldAscii(static_cast<unsigned char>(text[p])) == wanted && SameBytes(text + p + 1, rest, restLength, true) &&
         walk.StopsAt(p)) {
       return p;
     }
   }
   return TextView::npos;
+}
+
+inline size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
+                         bool ignoreCase) {
+  if (limit < whatLength) return TextView::npos;
+  if (!ignoreCase || !IsAsciiLetter(static_cast<unsigned char>(what[0]))) {
+    return WalkSearchExactFirst(text, limit, start, what, whatLength, ignoreCase);
+  }
+  return WalkSearchFoldedFirst(text, limit, start, what, whatLength);
 }
 
 // Below this many bytes a text is walked: choosing an anchor byte and skipping with memchr pays
