@@ -9,6 +9,7 @@
 #include "testhost/message_boxes.h"
 #include "testhost/options.h"
 #include "testhost/transcript.h"
+#include "tools/listing/cp936.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ void EnsureModuleStarted() {
   CreateHostWindows();
   AfterModuleCall();
   NoteWindowsBeforeLoad();
+  // The transcript's conversion to UTF-8 makes its table of characters at its first use: made
+  // now, it is no part of what the module leaves on the heap.
+  Cp936ToUtf8("\xB0\xA1");
   heapBeforeLoad = HeapInUse();
   module = LoadLibraryW(ModulePath().c_str());
   if (module == nullptr) {
