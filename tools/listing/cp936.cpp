@@ -5,6 +5,7 @@
 
 #include "engine/eight_bytes.h"
 #include "platform/platform.h"
+#include "tools/listing/utf8_encode.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ bool DecodeUtf8(const char* in, size_t size, std::u16string& out) {
     i += 1 + extra;
   }
   return true;
-}
-
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Whether every byte is from 0x01 to 0x7F: UTF-8 and code page 936 spell such a text alike.

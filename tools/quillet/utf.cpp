@@ -1,5 +1,7 @@
 #include "tools/quillet/utf.h"
 
+#include "tools/listing/utf8_encode.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -12,24 +14,6 @@ void AppendUtf16(char32_t cp, std::u16string& out) {
   cp -= 0x10000;
   out += static_cast<char16_t>(0xD800 + (cp >> 10));
   out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-}
-
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
