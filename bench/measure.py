@@ -202,6 +202,7 @@ def prepare_wine(build):
     """The Wine prefix and the zh_CN.UTF-8 locale of the benchmark, made once in the build folder."""
     locale = os.path.join(build, "locale", "zh_CN.UTF-8")
     if not os.path.isdir(locale):
+        os.makedirs(os.path.dirname(locale), exist_ok=True)  # localedef makes only the last folder
         subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", locale], check=True)
     env = wine_environment(build)
     if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):

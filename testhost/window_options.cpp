@@ -8,7 +8,8 @@
 //   window none
 //   component ID CLASS "TEXT" LEFT TOP WIDTH HEIGHT check=N insets=L,T,R,B font=H weight=W face="F"
 //             charset=C [FLAGS]   (guifont: the system's default GUI font)
-//             (an edit box adds limit=N sel=S,E canundo=N fg=RRGGBB bg=RRGGBB fill=RRGGBB)
+//             (an edit box adds limit=N sel=S,E canundo=N lines=N firstline=N rows=N caretline=N
+//              fg=RRGGBB bg=RRGGBB fill=RRGGBB)
 //   window-exists 0|1            full-format 0|1
 //   screenshot "FILE" W H
 // and for the test host's own window that --fit-attach hands to the auto-fit object:
@@ -166,6 +167,24 @@ std::string EditColours(HWND window, HWND edit) {
   return fields;
 }
 
+// What the edit box shows: its number of lines, the first line in view, how many whole lines its
+// formatting rectangle holds, and the line of the caret.
+std::string EditView(HWND edit) {
+  RECT format = {};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  TEXTMETRICW metrics = {};
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  const long rows = metrics.tmHeight > 0 ? (format.bottom - format.top) / metrics.tmHeight : 0;
+  return " lines=" + std::to_string(SendMessageW(edit, EM_GETLINECOUNT, 0, 0)) +
+         " firstline=" + std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) +
+         " rows=" + std::to_string(rows) +
+         " caretline=" + std::to_string(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+}
+
 // How far the client area lies inside the window on each side (left, top, right, bottom): its
 // border, and the scroll bars on the right and at the bottom.
 std::string Insets(HWND window) {
@@ -201,6 +220,7 @@ void EmitComponent(HWND window, HWND component) {
     line += " limit=" + std::to_string(static_cast<unsigned long>(SendMessageW(component, EM_GETLIMITTEXT, 0, 0)));
     line += " sel=" + std::to_string(start) + "," + std::to_string(end);
     line += " canundo=" + std::to_string(static_cast<int>(SendMessageW(component, EM_CANUNDO, 0, 0)));
+    line += EditView(component);
     line += EditColours(window, component);
   }
   transcript::Emit(line);
@@ -300,6 +320,12 @@ void RunSelect(const OptionValues& values) {
   if (parts.size() != 2) UsageError("--window-select: expected START,END");
   HWND edit = FindComponent(RequireOutputWindow("--window-select"), "--window-select", "edit");
   SendMessageW(edit, EM_SETSEL, NumberValue("--window-select", parts[0]), NumberValue("--window-select", parts[1]));
+}
+
+// The user drags the edit box's scroll bar to the top; the caret stays where it was.
+void RunScrollTop(const OptionValues&) {
+  HWND edit = FindComponent(RequireOutputWindow("--window-scroll-top"), "--window-scroll-top", "edit");
+  SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
 }
 
 // W,H: the client size in pixels, or *N or *N/D for that multiple of the current one. (Integers
@@ -478,6 +504,7 @@ const Option kWindowOptions[] = {
     {"--window-read", 0, true, RunWindowRead},
     {"--window-click", 1, true, RunClick},
     {"--window-select", 1, true, RunSelect},
+    {"--window-scroll-top", 0, true, RunScrollTop},
     {"--window-client-size", 1, true, RunClientSize},
     {"--window-move", 1, true, RunMove},
     {"--window-minimize", 0, true, RunMinimize},

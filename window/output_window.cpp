@@ -79,6 +79,16 @@ HINSTANCE ModuleInstance() {
 
 HWND EditBox() { return GetDlgItem(outputWindow, 编辑框1); }
 
+// An empty selection at the end of the text, where an append goes. During a walk the caret is
+// already there after the previous line, so the edit box is left alone then: under Wine, moving
+// the caret walks the box's whole list of lines, a cost that grows with every line appended.
+void PutCaretAtEnd(HWND edit) {
+  const DWORD end = static_cast<DWORD>(GetWindowTextLengthW(edit));
+  DWORD start = 0, stop = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&stop));
+  if (start != end || stop != end) SendMessageW(edit, EM_SETSEL, end, end);
+}
+
 int32_t ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int32_t pixels = GetDeviceCaps(screen, LOGPIXELSY);
@@ -213,11 +223,11 @@ void SetOutputText(const std::string& text) {
 void AppendOutputText(const std::string& text) {
   if (!OutputWindowExists()) return;
   HWND edit = EditBox();
-  const int end = GetWindowTextLengthW(edit);
-  SendMessageW(edit, EM_SETSEL, end, end);
-  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  PutCaretAtEnd(edit);
   const std::u16string wide = platform::Cp936ToUtf16(text);
-  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(wide)));
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(wide)));  // FALSE: no undo
+  // After the insertion: only EM_SCROLLCARET promises that the new end is in view.
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 bool FullFormatSelected() {

@@ -373,6 +373,51 @@ TEST(OutputWindow, AppendGoesToTheEndWhateverIsSelected) {
   EXPECT_EQ(reads[1].Edit().fields.Int("canundo"), 0);
 }
 
+// The user may have scrolled away from the end, or selected text further up, when the next line
+// comes: after the append the caret is on the box's last line and that line is in view.
+TEST(OutputWindow, AppendBringsTheNewEndIntoView) {
+  std::string lines;  // more lines than the box shows
+  for (int i = 0; i < 60; ++i) lines += "0040" + std::to_string(1000 + i) + "  注释\\r\\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> userAction;
+    bool endInViewBefore;
+  };
+  const Case cases[] = {
+      {"following the end", {}, true},
+      {"scrolled to the top", {"--window-scroll-top"}, false},
+      {"selected the first line", {"--window-select", "0,8"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--window-append", lines};
+    arguments.insert(arguments.end(), c.userAction.begin(), c.userAction.end());
+    arguments.insert(arguments.end(), {"--window-read", "--window-append", "00402000  尾\\r\\n", "--window-read"});
+    const HostRun run = RunWindow(arguments);
+    const std::vector<WindowRead> reads = WindowReads(run.transcript);
+    ASSERT_EQ(reads.size(), 2u) << c.name << run.transcript << run.errors;
+    const Fields& before = reads[0].Edit().fields;
+    const Fields& after = reads[1].Edit().fields;
+    const auto endInView = [](const Fields& f) {
+      const int last = f.Int("lines") - 1;
+      return f.Int("firstline") <= last && last < f.Int("firstline") + f.Int("rows");
+    };
+    ASSERT_GT(before.Int("rows"), 0) << c.name;
+    ASSERT_LT(before.Int("rows"), before.Int("lines")) << c.name;
+    EXPECT_EQ(endInView(before), c.endInViewBefore) << c.name << run.transcript;
+    // 60 lines and the one appended, each ending in a line break, and the empty line after them.
+    EXPECT_EQ(after.Int("lines"), 62) << c.name;
+    EXPECT_EQ(after.Int("caretline"), 61) << c.name;
+    EXPECT_TRUE(endInView(after)) << c.name << run.transcript;
+    const std::string& text = reads[1].Edit().text;
+    const std::string tail = "00401059  注释\r\n00402000  尾\r\n";
+    ASSERT_GE(text.size(), tail.size()) << c.name;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << c.name;
+    const std::string end = std::to_string(60 * (8 + 2 + 2 + 2) + (8 + 2 + 1 + 2));  // in UTF-16 units
+    EXPECT_EQ(after.Value("sel"), end + "," + end) << c.name;
+    EXPECT_EQ(after.Int("canundo"), 0) << c.name;
+  }
+}
+
 // Closing destroys the window with what it held; opening it again starts from the layout.
 TEST(OutputWindow, ReopensFreshAfterClose) {
   const HostRun run = RunWindow({
