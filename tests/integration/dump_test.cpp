@@ -5,10 +5,10 @@
 #include <string>
 
 #include "harness.h"
+#include "transcript_lines.h"
 
 namespace {
 
-const std::string kStarted = Lines({"plugindata 110 \"Skrivla-个人版\"", "init 0"});
 
 std::string Box(const std::string& text) {
   return "msgbox \"信息：\" \"" + text + "\" ok none owner=none modal=task -> ok";

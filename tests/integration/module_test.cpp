@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "transcript_lines.h"
 
 namespace {
 
-const std::string kStarted = Lines({"plugindata 110 \"Skrivla-个人版\"", "init 0"});
 const std::string kMainMenu = "\"1 单步中断法自动注释开启|2 单步中断法自动注释关闭|3 函数体内自动注释\"";
-const std::string kDisasmMenu =
-    "\"1 &E Skrivla-个人版{1 &A 单步中断法自动注释开启|2 &B 单步中断法自动注释关闭|3 &C 函数体内自动注释}\"";
-const std::string kDumpMenu =
-    "\"2 &E Skrivla-个人版{1 &A 取出HEX明码文本|2 &B 取出HEX十六进制文本|3 &C 取出HEX窗口选中的地址}\"";
 
 std::string SmallListing() {
   return WriteListing({

@@ -10,28 +10,18 @@
 #include <vector>
 
 #include "harness.h"
+#include "transcript_lines.h"
 #include "tests/unit/gbk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStarted = Lines({"plugindata 110 \"Skrivla-个人版\"", "init 0"});
 
-const std::string kQuestion =
-    "msgbox \"温馨提示您\" \"是否把注释输出在OD窗口中-点是：输出在OD窗口内,点否：额外载入一个外部窗口,"
-    "把内容输出在窗口中，并且这个窗口不能被关闭,可以最小化\" yesno information owner=none modal=task -> ";
-const std::string kDoneHost = "msgbox \"信息：\" \"检索到retn指令,自动终止\" ok none owner=none modal=task -> ok";
-const std::string kDoneWindow =
-    "msgbox \"信息：\" \"检索到retn指令,自动终止，请看外部窗口\" ok none owner=none modal=task -> ok";
-const std::string kWindowMissing =
-    "msgbox \"信息：\" \"找不到外部输出窗口,正在重新载入,载入窗口成功之后请重新开启这个功能,把鼠标光标放在OD中,"
-    "外部窗口可以被遮挡或者放在边缘，就是不能放在OD的上面\" ok none owner=none modal=task -> ok";
 const std::string kShelved =
     "msgbox \"温馨提示\" \"此功能效率太慢了，处于废案状态，还没有想好怎么优化，请用下面的函数体自动注释功能那个"
     "速度嘎嘎快(～￣▽￣)→))*￣▽￣*)\" ok exclamation owner=none modal=task -> ok";
 const std::string kNoProgram = "error \"请先在OD中打开一个程序\"";
-const std::string kClosing = "rent 程序结束如果函数带有返回值 请看寄存器eax的值";
 
 std::string Comment(const std::string& address, const std::string& text) {
   return "comment " + address + " \"" + text + "\"";
