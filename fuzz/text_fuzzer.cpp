@@ -94,6 +94,9 @@ void Replace(const Arguments& a) {
   const bool caseSensitive = a.Flag(6);
   FUZZ_CHECK(ReplaceText(text, what, with, start, count, caseSensitive) ==
              reference::Replace(text, what, with, start, count, caseSensitive));
+  Text inPlace = text;
+  ReplaceInPlace(inPlace, what, with, start, count, caseSensitive);
+  FUZZ_CHECK(inPlace == reference::Replace(text, what, with, start, count, caseSensitive));
 }
 
 void Cut(const Arguments& a) {

@@ -36,6 +36,10 @@ TEST(TextReference, SearchesAndReplacementsAgreeWithTheirRules) {
     ASSERT_EQ(FindTextBackward(text, what, start, flag), reference::FindBackward(text, what, start, flag));
     const int count = countPick(rng);
     ASSERT_EQ(ReplaceText(text, what, "#", start, count, flag), reference::Replace(text, what, "#", start, count, flag));
+    // In place, with a value longer than most patterns, so that the rest of the text moves.
+    Text inPlace = text;
+    ReplaceInPlace(inPlace, what, "#\xB0", start, count, flag);
+    ASSERT_EQ(inPlace, reference::Replace(text, what, "#\xB0", start, count, flag));
   }
 }
 

@@ -78,6 +78,9 @@ TEST(ReplaceText, Table) {
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.what);
     EXPECT_EQ(ReplaceText(c.text, c.what, c.with, c.start, c.count, c.caseSensitive), c.expected);
+    Text inPlace = c.text;
+    ReplaceInPlace(inPlace, c.what, c.with, c.start, c.count, c.caseSensitive);
+    EXPECT_EQ(inPlace, c.expected);
   }
   // An inserted value can form a longer run with what follows it.
   EXPECT_EQ(ReplaceText(ReplaceText("EXX XXXXXX", "EXX", "eax", 1, 1, true), "XXXXXX", "8", 1, 1, true), "eax 8");
