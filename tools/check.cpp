@@ -177,7 +177,7 @@ Text DescribeFill(const PlaceholderFill& fill) {
   return Quoted(fill.token) + (fill.caseSensitive ? " (exact case)" : " (any case)");
 }
 
-// The problems of one key, each a phrase; failures first, then the warning.
+// The problems of one key, each a phrase; failures first, then the warnings.
 std::vector<Text> Problems(const KeyCheck& c) {
   std::vector<Text> problems;
   if (c.line == 0) {
@@ -193,7 +193,7 @@ std::vector<Text> Problems(const KeyCheck& c) {
   }
   if (!c.hasMarker) problems.push_back("line " + std::to_string(c.line) + " has no " + Quoted(kCommentMarker));
   for (const PlaceholderFill& fill : c.missing) {
-    Text p = "the template lacks " + DescribeFill(fill);
+    Text p = "warning: drops the fill of " + DescribeFill(fill);
     if (fill.caseSensitive && HoldsInOtherCase(c.templ, fill.token)) p += ", it holds the word in another case";
     problems.push_back(p);
   }
@@ -238,8 +238,8 @@ Text FormatCheckReport(const CheckResult& result) {
     }
     const bool fail = c.Failed();
     if (fail) ++failed;
-    else if (!c.leftovers.empty()) ++warned;
-    report += fail ? "  FAIL " : c.leftovers.empty() ? "  ok   " : "  warn ";
+    else if (c.Warned()) ++warned;
+    report += fail ? "  FAIL " : c.Warned() ? "  warn " : "  ok   ";
     report += c.line == 0 ? Text("line -    ") : "line " + PaddedNumber(c.line, 5);
     report += c.rule->key;
     const std::vector<Text> problems = Problems(c);

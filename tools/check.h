@@ -1,7 +1,7 @@
 // Checks the feature libraries against the keys the annotators look up: for every key, the line
-// it resolves to, that line's comment marker, the placeholders its template must hold, keys
-// whose first matching line was written for another key, and placeholder runs that would stay
-// in a comment after filling.
+// it resolves to, that line's comment marker, keys whose first matching line was written for
+// another key, the placeholders its template leaves out, and placeholder runs that would stay in
+// a comment after filling.
 #pragma once
 
 #include <vector>
@@ -18,15 +18,18 @@ struct KeyCheck {
   int ownLine = 0;      // the first line written for the key; 0 when none is
   Text shadowingKey;    // when the resolved line is another key's: that key (empty: no key's)
   bool shadowed = false;
-  std::vector<PlaceholderFill> missing;  // placeholders the template lacks, in filling order
-  std::vector<Text> leftovers;           // placeholder runs left after filling (a warning)
+  // Placeholders the template lacks, in filling order: their fills are dropped (a warning; a
+  // template need not show every piece its key is filled with).
+  std::vector<PlaceholderFill> missing;
+  std::vector<Text> leftovers;  // placeholder runs left after filling (a warning)
 
-  bool Failed() const { return line == 0 || !hasMarker || shadowed || !missing.empty(); }
+  bool Failed() const { return line == 0 || !hasMarker || shadowed; }
+  bool Warned() const { return !missing.empty() || !leftovers.empty(); }
 };
 
 struct CheckResult {
   std::vector<KeyCheck> keys;  // library by library, in each family's key order
-  bool passed = true;          // no key failed; leftovers alone do not fail
+  bool passed = true;          // no key failed; dropped fills and leftovers alone do not fail
 };
 
 CheckResult CheckLibraries(const FeatureLibraries& libraries);

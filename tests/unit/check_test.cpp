@@ -70,7 +70,10 @@ TEST(CheckLibraries, ReportListsEveryKeyWithItsLine) {
   const std::string report = FormatCheckReport(CheckLibraries(libraries));
   EXPECT_NE(report.find(Gbk(u8"jcc指令.txt\n")), std::string::npos);
   EXPECT_EQ(ReportLine(report, "jns"), "  ok   line 13   jns");
-  EXPECT_EQ(ReportLine(report, "mov exx,0xxxx"), "  ok   line 2    mov exx,0xxxx");
+  EXPECT_EQ(ReportLine(report, "mov exx,exx"), "  ok   line 1    mov exx,exx");
+  // A template may leave out a fill: a warning, not a failure.
+  EXPECT_EQ(ReportLine(report, "mov exx,0xxxx"),
+            "  warn line 2    mov exx,0xxxx: warning: drops the fill of \"XXXXXXXXXXXXXXX\" (exact case)");
 }
 
 TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
@@ -89,7 +92,7 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
   broken[kSubLibrary] = Edited(shipped[kSubLibrary], [](std::vector<std::string>& lines) {
     lines[LineOf(lines, "sub esp,0x14")] += Gbk(u8"（与sub esp,eax不同）");
   });
-  // A missing placeholder: "EAX" written in another case.
+  // A dropped placeholder: "EAX" written in another case (a warning only).
   broken[kAddLibrary] = Edited(shipped[kAddLibrary], [](std::vector<std::string>& lines) {
     std::string& line = lines[LineOf(lines, "add esp,eax")];
     line.replace(line.find("EAX"), 3, "Eax");
@@ -115,19 +118,20 @@ TEST(CheckLibraries, BrokenCopiesFailWithTheirReason) {
   // The shadowing line's template then lacks the key's placeholders as well.
   EXPECT_EQ(ReportLine(report, "sub esp,eax"),
             "  FAIL line 1    sub esp,eax: shadowed: line 1 is written for \"sub esp,0x14\", so the key's own "
-            "line 2 is never used; the template lacks \"EAX\" (exact case), it holds the word in another case; warning: \"XXXXXX\" stays in the "
-            "comment after filling");
+            "line 2 is never used; warning: drops the fill of \"EAX\" (exact case), it holds the word in another case");
   EXPECT_FALSE(Find(result, "sub esp,0x14")->Failed());
 
   const KeyCheck* addRegister = Find(result, "add esp,eax");
   ASSERT_EQ(addRegister->missing.size(), 1u);
   EXPECT_STREQ(addRegister->missing[0].token, "EAX");
+  EXPECT_FALSE(addRegister->Failed());
   EXPECT_EQ(ReportLine(report, "add esp,eax"),
-            "  FAIL line 2    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another "
-            "case");
+            "  warn line 2    add esp,eax: warning: drops the fill of \"EAX\" (exact case), it holds the word in "
+            "another case");
 
   // Every other key still passes.
-  const std::string summary = "74 keys checked, 4 failed, 0 with warnings: FAILED\n";
+  const std::string summary = " failed, 38 with warnings: FAILED\n";
+  EXPECT_NE(report.find("74 keys checked, 3 failed"), std::string::npos);
   EXPECT_EQ(report.substr(report.size() - summary.size()), summary);
 }
 
@@ -173,8 +177,8 @@ TEST(CheckLibraries, PlaceholdersAreCheckedInFillingOrder) {
                                            "sub esp,0x14" + std::string(kCommentMarker) + "ESP xxxxxx"});
   const CheckResult result = CheckLibraries(libraries);
   const std::string report = FormatCheckReport(result);
-  EXPECT_EQ(ReportLine(report, "sub esp,0x14"), "  FAIL line 2    sub esp,0x14: the template lacks \"XXXXXX\" (exact case), it holds the word in another case; warning: \"xxxxxx\" stays in the comment after filling");
-  EXPECT_EQ(ReportLine(report, "sub esp,eax"), "  FAIL line 1    sub esp,eax: the template lacks \"EAX\" (exact case)");
+  EXPECT_EQ(ReportLine(report, "sub esp,0x14"), "  warn line 2    sub esp,0x14: warning: drops the fill of \"XXXXXX\" (exact case), it holds the word in another case; warning: \"xxxxxx\" stays in the comment after filling");
+  EXPECT_EQ(ReportLine(report, "sub esp,eax"), "  warn line 1    sub esp,eax: warning: drops the fill of \"EAX\" (exact case)");
   const KeyCheck* minus = Find(result, "push dword ptr ss:[exx-0xxxxxxxx]");
   ASSERT_EQ(minus->missing.size(), 1u);
   EXPECT_STREQ(minus->missing[0].token, "xxxxxxxxxx");

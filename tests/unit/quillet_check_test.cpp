@@ -103,17 +103,10 @@ TEST(QuilletCheck, BrokenCopiesFailWithAClearReport) {
          return line + text;
        },
        "mov exx,exx",
-       // The other key's template fills wrongly: its fifteen-X run loses five letters.
+       // The other key's template lacks this key's second placeholder and names the other key.
        "  FAIL line 1    mov exx,exx: shadowed: line 1 is written for \"mov exx,0xxxx\", so the key's own line 2 "
-       "is never used; warning: \"XXXXXXXXXX\" stays in the comment after filling; warning: \"exx\" stays in the "
+       "is never used; warning: drops the fill of \"XXXXX\" (exact case); warning: \"exx\" stays in the "
        "comment after filling"},
-      {"a missing placeholder", 3,
-       [](const std::string& text) {
-         const std::string line = LineOf(text, "add esp,eax");
-         return Replaced(text, line, Replaced(line, "EAX", "eax"));
-       },
-       "add esp,eax",
-       "  FAIL line 2    add esp,eax: the template lacks \"EAX\" (exact case), it holds the word in another case"},
   };
   for (const Breakage& b : breakages) {
     SCOPED_TRACE(b.name);

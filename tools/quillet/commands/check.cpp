@@ -1,27 +1,60 @@
 // quillet check: the feature libraries against the keys the annotators look up. Prints a line
 // per key (the line it resolves to and what is wrong with it) and fails when any key does not
-// resolve to a line of its own with the comment marker and the placeholders it is filled with.
+// resolve to a line of its own with the comment marker. With --listing, also runs the engine
+// over the instructions of the listings and reports what went into each placeholder; those
+// findings are warnings and leave the exit status alone.
 #include <ostream>
 
 #include "tools/check.h"
+#include "tools/listing_check.h"
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/listing_input.h"
 
 namespace {
 
+// Feeds every instruction of each listing to the checker; false after the message of a listing
+// that cannot be read or has an ill-formed line.
+bool CheckListings(const ListingOptions& options, const std::vector<std::string>& files, ListingChecker& checker,
+                   Console& console) {
+  for (const std::string& file : files) {
+    ListingOptions one = options;
+    one.file = file;
+    ListingInput listing(one, console);
+    if (!listing.Open()) return false;
+    if (!listing.ForEachLineText([&](ListingLineText& line) { checker.Add(line.text); })) return false;
+  }
+  return true;
+}
+
 int RunCheck(const std::vector<std::string>& arguments, Console& console) {
-  ListingOptions options;  // only --libraries; the report is printed in UTF-8
-  std::vector<std::string> positional;
+  ListingOptions options;
+  bool withListings = false;
+  std::vector<std::string> files;
   std::string problem;
-  if (!ParseArguments(arguments, {{"--libraries", &options.libraries, nullptr}}, 0, positional, problem)) {
+  const std::vector<Option> table = {{"--libraries", &options.libraries, nullptr},
+                                     {"--encoding", &options.encodingName, nullptr},
+                                     {"--listing", nullptr, &withListings}};
+  if (!ParseArguments(arguments, table, static_cast<size_t>(-1), files, problem)) {
     return UsageError(console, kCheckCommand, problem);
   }
+  if (!ParseListingArguments({"--encoding", options.encodingName}, ListingOptionTable(options), options, problem)) {
+    return UsageError(console, kCheckCommand, problem);
+  }
+  if (!withListings && !files.empty()) return UsageError(console, kCheckCommand, "listing files without --listing");
+  if (withListings && files.empty()) return UsageError(console, kCheckCommand, "--listing without a listing file");
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
 
   const CheckResult result = CheckLibraries(libraries);
-  console.out << ForOutput(FormatCheckReport(result), options.encoding);
+  Text report = FormatCheckReport(result);
+  if (withListings) {
+    ListingChecker checker(libraries);
+    if (!CheckListings(options, files, checker, console)) return kExitFailure;
+    report += FormatListingReport(checker.Findings());
+  }
+  console.out << ForOutput(report, options.encoding);
   console.out.flush();
   if (!console.out) return kExitFailure;
   return result.passed ? kExitSuccess : kExitFailure;
@@ -29,4 +62,5 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 
 }  // namespace
 
-extern const Command kCheckCommand = {"check", "check [--libraries DIR]", RunCheck};
+extern const Command kCheckCommand = {
+    "check", "check [--libraries DIR] [--encoding gbk|utf8] [--listing FILE...]", RunCheck};
