@@ -1,6 +1,6 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
-// whole and in pieces that end at line ends, and `quillet annotate` and `quillet walk` reading
-// the content from standard input and from a file.
+// whole and in pieces that end at line ends, `quillet annotate` and `quillet walk` reading the
+// content from standard input and from a file, and `quillet check --listing` on the file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -151,6 +151,21 @@ size_t CountLineEnds(const std::string& text) {
   return count;
 }
 
+// `quillet check --listing` on the content as the FILE that RunToolOnFile wrote: it reads the
+// listing as annotate does, and the shipped libraries pass whenever the listing can be read.
+void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructions) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  Console console{in, out, err};
+  const int status = RunQuillet({"check", "--encoding", EncodingName(encoding), "--listing", g_listingFile}, console);
+  if (!parsed) {
+    FUZZ_CHECK(status == kExitFailure && out.str().empty() && !err.str().empty());
+    return;
+  }
+  FUZZ_CHECK(status == kExitSuccess && err.str().empty());
+  FUZZ_CHECK(out.str().find("\nlisting: " + std::to_string(instructions) + " instructions, ") != std::string::npos);
+}
+
 // `quillet annotate` and `quillet walk` on the content as standard input: they succeed exactly when
 // the reader does (the walk also needs an instruction), and a failure prints nothing but its
 // message. annotate prints a line for every instruction, the walk at most one for each.
@@ -159,6 +174,7 @@ void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed
   const ToolRun walk = RunTool("walk", content, encoding);
   CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding), annotate);
   CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding), walk);
+  CheckListingReport(encoding, parsed, instructions);
   if (!parsed) {
     for (const ToolRun& run : {annotate, walk}) {
       FUZZ_CHECK(run.status == kExitFailure && run.out.empty());
