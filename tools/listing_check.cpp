@@ -107,21 +107,6 @@ const char* NeededWith(const KeyRule& rule, int i) {
   return nullptr;
 }
 
-FeatureLibraries ProbeLibraries() {
-  FeatureLibraries probes;
-  for (const KeyFamily& family : kKeyFamilies) {
-    Text text;
-    for (int i = 0; i < family.count; ++i) {
-      const KeyRule& rule = family.keys[i];
-      text += Text(rule.key) + kCommentMarker + kProbeStart + std::to_string(family.library) + "." + std::to_string(i);
-      for (int f = 0; f < FillCount(rule); ++f) text += kProbeSeparator + Text(rule.fills[f].token);
-      text += "\r\n";
-    }
-    probes[family.library] = LibraryFromBytes(text);
-  }
-  return probes;
-}
-
 // The library whose annotator handles the lower-cased instruction, as the dispatcher routes it.
 int RoutedLibrary(const Text& lowered) {
   struct Route {
@@ -170,6 +155,21 @@ const char* const kProblemNames[kFillProblemCount] = {"empty", "bracket", "comma
 Text Quoted(const Text& text) { return "\"" + text + "\""; }
 
 }  // namespace
+
+FeatureLibraries ProbeLibraries() {
+  FeatureLibraries probes;
+  for (const KeyFamily& family : kKeyFamilies) {
+    Text text;
+    for (int i = 0; i < family.count; ++i) {
+      const KeyRule& rule = family.keys[i];
+      text += Text(rule.key) + kCommentMarker + kProbeStart + std::to_string(family.library) + "." + std::to_string(i);
+      for (int f = 0; f < FillCount(rule); ++f) text += kProbeSeparator + Text(rule.fills[f].token);
+      text += "\r\n";
+    }
+    probes[family.library] = LibraryFromBytes(text);
+  }
+  return probes;
+}
 
 FillKind AnnouncedKind(const Text& templ, const PlaceholderFill& fill) {
   const int at = FindText(templ, fill.token, 1, !fill.caseSensitive);

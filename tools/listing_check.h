@@ -72,5 +72,7 @@ class ListingChecker {
 Text FormatListingReport(const ListingFindings& findings);
 
 // Exposed for the tests.
+// The libraries whose line for each key has a template that shows the key and its fills.
+FeatureLibraries ProbeLibraries();
 FillKind AnnouncedKind(const Text& templ, const PlaceholderFill& fill);
 bool IsRegisterName(TextView text);

@@ -23,6 +23,16 @@ const KeyFindings& KeyOf(const ListingFindings& findings, const std::string& key
   return findings.keys.front();
 }
 
+TEST(ListingCheck, EveryKeyResolvesToItsOwnProbeLine) {
+  const FeatureLibraries probes = ProbeLibraries();
+  for (const KeyFamily& family : kKeyFamilies) {
+    for (int i = 0; i < family.count; ++i) {
+      SCOPED_TRACE(family.keys[i].key);
+      EXPECT_EQ(FindFeatureLine(probes[family.library], family.keys[i].key), i + 1);
+    }
+  }
+}
+
 TEST(ListingCheck, TheTextBeforeAPlaceholderAnnouncesItsKind) {
   const PlaceholderFill upper9{"XXXXXXXXX", 1, true};
   const PlaceholderFill lower3{"xxx", 1, false};
