@@ -1,10 +1,13 @@
 // quillet check: the feature libraries against the keys the annotators look up. Prints a line
 // per key (the line it resolves to and what is wrong with it) and fails when any key does not
 // resolve to a line of its own with the comment marker and the placeholders it is filled with.
+// Then lints the API catalogue of the same folder, when there is one.
 #include <ostream>
 
 #include "tools/check.h"
+#include "tools/listing/cp936.h"
 #include "tools/quillet/arguments.h"
+#include "tools/quillet/catalogue_check.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 
@@ -22,9 +25,19 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 
   const CheckResult result = CheckLibraries(libraries);
   console.out << ForOutput(FormatCheckReport(result), options.encoding);
+  // The API catalogue beside the libraries, when the folder has one.
+  bool cataloguePassed = true;
+  ApiCatalogue catalogue;
+  Text folder = LibraryFolderBesideExecutable();
+  if (!options.libraries.empty()) Utf8ToCp936Strict(options.libraries, folder);  // checked by LoadLibraries
+  if (LoadApiCatalogueFrom(folder, catalogue)) {
+    const CatalogueCheck check = CheckApiCatalogue(catalogue);
+    console.out << ForOutput(FormatCatalogueReport(check), options.encoding);
+    cataloguePassed = check.passed;
+  }
   console.out.flush();
   if (!console.out) return kExitFailure;
-  return result.passed ? kExitSuccess : kExitFailure;
+  return result.passed && cataloguePassed ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
