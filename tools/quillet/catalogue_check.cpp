@@ -16,10 +16,10 @@ std::string NoteOwner(const ApiNote& note) {
 
 bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
-// Whether a description says what the caller finds after the call: a register, st(0) for a
-// floating-point result, or that nothing is returned.
+// Whether a description says what the caller finds after the call: a register (eax, ax, al,
+// edx:eax), st(0) for a floating-point result, or that nothing is returned.
 bool SaysWhatIsReturned(std::string_view text) {
-  return Contains(text, "ax") || Contains(text, "st(0)") ||
+  return Contains(text, "ax") || Contains(text, "al") || Contains(text, "st(0)") ||
          Contains(text, "\xB2\xBB\xB7\xB5\xBB\xD8") ||             // 不返回
          Contains(text, "\xCE\xDE\xB7\xB5\xBB\xD8\xD6\xB5");       // 无返回值
 }
