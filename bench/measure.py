@@ -11,7 +11,9 @@
    `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
    the rounds, the ratio annotate / objdump of each round (and its median), instructions per
    second, and peak memory against the listing's size.
-3. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
+3. API catalogue: the share of the listing's calls to imported functions whose function the
+   catalogue describes (tools/catalogue-coverage).
+4. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
    Windows build; run on an X display): in the test host under Wine, a 6000-step walk into the
    host's comment column and one into the output window, against 6000 Down keys pressed the same
    way with the module idle; one after the other in every round (--walk-runs). Each is timed by
@@ -299,6 +301,17 @@ def walk_rounds(build, host, listing, runs, env):
         print("  the module's share of a step, %s: %.3f ms" % (name.replace("6000-step walk ", ""), 1e3 * overhead))
 
 
+def catalogue_figures(listing):
+    """The share of the listing's calls to imported functions that the API catalogue describes."""
+    coverage = os.path.join(ROOT, "tools", "catalogue-coverage")
+    report = subprocess.run([sys.executable, coverage, "--missing", "5", listing], check=True,
+                            capture_output=True, text=True).stdout
+    print()
+    print("API catalogue, calls to imported functions in the listing:")
+    for line in report.splitlines():
+        print("  " + line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", required=True, help="the release build folder")
@@ -309,6 +322,7 @@ def main():
     args = parser.parse_args()
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
     listing = engine_figures(args.build, args.runs, args.jobs)
+    catalogue_figures(listing)
     if args.wine_host:
         walk_figures(args.build, args.wine_host, listing, args.walk_runs)
 

@@ -2,12 +2,15 @@
 // per key (the line it resolves to and what is wrong with it) and fails when any key does not
 // resolve to a line of its own with the comment marker. With --listing, also runs the engine
 // over the instructions of the listings and reports what went into each placeholder; those
-// findings are warnings and leave the exit status alone.
+// findings are warnings and leave the exit status alone. Then lints the API catalogue of the
+// same folder, when there is one.
 #include <ostream>
 
 #include "tools/check.h"
+#include "tools/listing/cp936.h"
 #include "tools/listing_check.h"
 #include "tools/quillet/arguments.h"
+#include "tools/quillet/catalogue_check.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
@@ -49,6 +52,16 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 
   const CheckResult result = CheckLibraries(libraries);
   Text report = FormatCheckReport(result);
+  // The API catalogue beside the libraries, when the folder has one.
+  bool cataloguePassed = true;
+  ApiCatalogue catalogue;
+  Text folder = LibraryFolderBesideExecutable();
+  if (!options.libraries.empty()) Utf8ToCp936Strict(options.libraries, folder);  // checked by LoadLibraries
+  if (LoadApiCatalogueFrom(folder, catalogue)) {
+    const CatalogueCheck check = CheckApiCatalogue(catalogue);
+    report += FormatCatalogueReport(check);
+    cataloguePassed = check.passed;
+  }
   if (withListings) {
     ListingChecker checker(libraries);
     if (!CheckListings(options, files, checker, console)) return kExitFailure;
@@ -57,7 +70,7 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   console.out << ForOutput(report, options.encoding);
   console.out.flush();
   if (!console.out) return kExitFailure;
-  return result.passed ? kExitSuccess : kExitFailure;
+  return result.passed && cataloguePassed ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
