@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 // The six libraries, loaded once: from the folder given to UseLibraryFolder, else from the ASM

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/text.h"
+#include "text/text.h"
 
 namespace {
 

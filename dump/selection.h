@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "shell/host_records.h"
 
 // The host services the readers use; the module gives the host's functions, tests a stand-in.

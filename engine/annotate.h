@@ -1,7 +1,7 @@
 // The annotation engine: one instruction text in, one comment out.
 #pragma once
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 // Picks the annotator by the first letters of the lower-cased instruction and returns its

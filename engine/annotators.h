@@ -2,7 +2,7 @@
 // the comment built from its own library.
 #pragma once
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 Text AnnotatePush(Text& instruction, const FeatureLibrary& pushLibrary);

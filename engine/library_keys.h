@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 // How one placeholder of a template is replaced.

@@ -1,7 +1,7 @@
 // The substring and prefix tests by which the annotators classify an instruction text.
 #pragma once
 
-#include "engine/text.h"
+#include "text/text.h"
 
 // Whether `what` occurs in the text, searched from its first byte.
 inline bool Contains(TextView text, TextView what, bool ignoreCase) {

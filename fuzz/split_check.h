@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "fuzz/fuzz_check.h"
 
 inline void CheckSplitRejoins(const Text& text, const std::vector<Text>& pieces, const Text& delimiter) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/split_check.h"
 #include "libraries/feature_library.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 
 // One loaded library: the file's content up to its first zero byte, and that text split at CR LF.
 struct FeatureLibrary {

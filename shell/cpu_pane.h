@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "walk/walk.h"
 
 // sel0 of the CPU disassembler pane, or 0 when the host has no such pane.

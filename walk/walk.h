@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 // At most this many steps, so at most one instruction more than this per walk.

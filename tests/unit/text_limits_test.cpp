@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/text.h"
+#include "text/text.h"
 #include "tests/unit/gbk.h"
 
 namespace {

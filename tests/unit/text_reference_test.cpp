@@ -5,7 +5,7 @@
 #include <random>
 
 #include "engine/annotate.h"
-#include "engine/text.h"
+#include "text/text.h"
 #include "tests/unit/text_reference.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/annotate.h"
-#include "engine/text.h"
+#include "text/text.h"
 #include "libraries/feature_library.h"
 
 namespace {

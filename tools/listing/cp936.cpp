@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/eight_bytes.h"
+#include "text/eight_bytes.h"
 #include "platform/platform.h"
 #include "tools/listing/utf8_encode.h"
 

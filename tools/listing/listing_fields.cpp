@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/eight_bytes.h"
+#include "text/eight_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/text.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/eight_bytes.h"
+#include "text/eight_bytes.h"
 #include "platform/platform.h"
 
 namespace {
