@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 

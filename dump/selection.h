@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "text/text.h"
-#include "shell/host_records.h"
+#include "host/records.h"
 
 // The host services the readers use; the module gives the host's functions, tests a stand-in.
 class DumpHost {

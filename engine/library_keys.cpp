@@ -1,6 +1,6 @@
 #include "engine/library_keys.h"
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 

@@ -37,12 +37,6 @@ extern const LibraryFile kLibraryFiles[kLibraryCount];
 extern const char* const kLibraryFolderName;  // "/ASM"
 extern const char* const kMissingLibraryTitle;  // "Quillet"
 
-// Splits text at every occurrence of the delimiter, stepping over double-byte characters; a final
-// delimiter adds no empty element and an empty text gives no element.
-std::vector<Text> SplitText(const Text& text, const Text& delimiter);
-// The same items as stretches of the text.
-std::vector<TextView> SplitTextViews(TextView text, TextView delimiter);
-
 // Whether the code page 936 path names an existing entry that is not a directory.
 bool FileExists(const Text& path);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/host.h"
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "shell/keys.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "shell/actions.h"
 #include "shell/function_walk.h"
 #include "shell/host.h"
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "shell/keys.h"
 #include "shell/message_box.h"
 #include "window/output_window.h"

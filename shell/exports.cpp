@@ -8,7 +8,7 @@
 #include "dump/hex_export.h"
 #include "shell/actions.h"
 #include "shell/host.h"
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "shell/menus.h"
 #include "shell/module.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/host_state.h"
 #include "testhost/transcript.h"
 

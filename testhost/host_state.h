@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 
 // A pane descriptor as the host keeps it: at least as large as the host's record, zero-filled
 // but for the fields the module reads.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/host_state.h"
 #include "testhost/module_loader.h"
 #include "testhost/options.h"

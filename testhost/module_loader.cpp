@@ -9,7 +9,7 @@
 #include "testhost/message_boxes.h"
 #include "testhost/options.h"
 #include "testhost/transcript.h"
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
 #include "testhost/module_loader.h"

@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "transcript_lines.h"
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "libraries/feature_library.h"
 #include "tests/unit/library_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "tests/support/gbk.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "engine/annotators.h"
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/library_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "engine/annotators.h"
 #include "tests/unit/annotator_library.h"
 

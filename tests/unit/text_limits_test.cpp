@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "text/text.h"
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "text/text.h"
-#include "tests/unit/text_reference.h"
+#include "tests/support/text_reference.h"
 
 namespace {
 

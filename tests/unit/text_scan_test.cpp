@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "text/text.h"
 #include "libraries/feature_library.h"
 

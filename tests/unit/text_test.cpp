@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
+#include "text/encoding.h"
 
 namespace {
 

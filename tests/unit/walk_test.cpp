@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "tests/support/gbk.h"
 #include "walk/comment_output.h"
 #include "walk/line_output.h"
 

@@ -1,6 +1,6 @@
 // The searches and the replacement as plainly as their rules read: one byte or one double-byte
 // character a step, every position compared in full. The unit tests and the fuzzers hold the fast
-// searches of text/text.cpp against these.
+// searches of text/search.cpp against these.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tools/listing/listing_fields.h"
+#include "listing/listing_fields.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "tools/check.h"
+#include "tools/quillet/check.h"
 
 #include <string>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 
