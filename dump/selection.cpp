@@ -19,9 +19,9 @@ Text TextAt(const std::vector<uint8_t>& record, size_t offset, size_t end) {
 }  // namespace
 
 Text CleanDumpText(const Text& dump) {
-  Text text = ReplaceText(dump, " ", "", 1, kAllOccurrences, true);
-  text = ReplaceText(text, kFullWidthSpace, "", 1, kAllOccurrences, true);
-  return ReplaceText(text, ":", "", 1, kAllOccurrences, true);
+  Text text = ReplaceText(dump, " ", "", 1, kAllOccurrences, Case::kMatch);
+  text = ReplaceText(text, kFullWidthSpace, "", 1, kAllOccurrences, Case::kMatch);
+  return ReplaceText(text, ":", "", 1, kAllOccurrences, Case::kMatch);
 }
 
 Text DumpSelectionHex(DumpHost& host) {

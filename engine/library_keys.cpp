@@ -5,12 +5,12 @@
 namespace {
 
 // The replacement rules the annotators use.
-constexpr PlaceholderFill First(const char* token) { return {token, 1, true}; }
-constexpr PlaceholderFill FirstTwo(const char* token) { return {token, 2, true}; }
-constexpr PlaceholderFill Every(const char* token) { return {token, kAllOccurrences, true}; }
-constexpr PlaceholderFill FirstAnyCase(const char* token) { return {token, 1, false}; }
-constexpr PlaceholderFill FirstTwoAnyCase(const char* token) { return {token, 2, false}; }
-constexpr PlaceholderFill EveryAnyCase(const char* token) { return {token, kAllOccurrences, false}; }
+constexpr PlaceholderFill First(const char* token) { return {token, 1, Case::kMatch}; }
+constexpr PlaceholderFill FirstTwo(const char* token) { return {token, 2, Case::kMatch}; }
+constexpr PlaceholderFill Every(const char* token) { return {token, kAllOccurrences, Case::kMatch}; }
+constexpr PlaceholderFill FirstAnyCase(const char* token) { return {token, 1, Case::kIgnore}; }
+constexpr PlaceholderFill FirstTwoAnyCase(const char* token) { return {token, 2, Case::kIgnore}; }
+constexpr PlaceholderFill EveryAnyCase(const char* token) { return {token, kAllOccurrences, Case::kIgnore}; }
 
 // push placeholders
 const char* const k5x = "xxxxx";
@@ -42,7 +42,7 @@ Text FillPlaceholders(TextView templ, const KeyRule& rule, std::initializer_list
   for (TextView value : values) {
     if (i == FillCount(rule)) break;
     const PlaceholderFill& fill = rule.fills[i++];
-    ReplaceInPlace(filled, fill.token, value, 1, fill.count, fill.caseSensitive);
+    ReplaceInPlace(filled, fill.token, value, 1, fill.count, fill.letters);
   }
   return filled;
 }

@@ -4,8 +4,8 @@
 #include "text/text.h"
 
 // Whether `what` occurs in the text, searched from its first byte.
-inline bool Contains(TextView text, TextView what, bool ignoreCase) {
-  return FindText(text, what, 1, ignoreCase) != -1;
+inline bool Contains(TextView text, TextView what, Case letters) {
+  return FindText(text, what, 1, letters) != -1;
 }
 
 // Whether the text's first bytes equal the prefix (a shorter text never does).

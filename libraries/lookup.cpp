@@ -14,7 +14,7 @@ namespace {
 // cannot reach across a line end, so the first match in the text lies in the first line that
 // holds the pattern. Other patterns are looked for line by line.
 int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patternLength) {
-  const TextFinder finder(pattern, patternLength, true);
+  const TextFinder finder(pattern, patternLength, Case::kIgnore);
   const bool spansNoLineEnd = patternLength > 0 && std::memchr(pattern, '\r', patternLength) == nullptr &&
                               std::memchr(pattern, '\n', patternLength) == nullptr;
   if (spansNoLineEnd && !library.text.empty()) {
@@ -36,7 +36,7 @@ int FeatureLine(const FeatureLibrary& library, const char* pattern, size_t patte
 
 TextView TemplateOfLine(const FeatureLibrary& library, int line) {
   if (line == 0) return TextView();  // no line for the key: the empty template
-  return AfterLastView(library.lines[static_cast<size_t>(line) - 1], kCommentMarker, 0, false);
+  return AfterLastView(library.lines[static_cast<size_t>(line) - 1], kCommentMarker, 0, Case::kMatch);
 }
 
 }  // namespace

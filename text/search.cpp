@@ -154,7 +154,8 @@ size_t WalkSearchFoldedFirst(const char* text, size_t limit, size_t start, const
 }  // namespace
 
 size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
-                  bool ignoreCase) {
+                  Case letters) {
+  const bool ignoreCase = letters == Case::kIgnore;
   if (limit < whatLength) return TextView::npos;
   if (!ignoreCase || !IsAsciiLetter(static_cast<unsigned char>(what[0]))) {
     return WalkSearchExactFirst(text, limit, start, what, whatLength, ignoreCase);
@@ -162,10 +163,10 @@ size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what
   return WalkSearchFoldedFirst(text, limit, start, what, whatLength);
 }
 
-TextFinder::TextFinder(TextView what, bool ignoreCase) : TextFinder(what.data(), what.size(), ignoreCase) {}
+TextFinder::TextFinder(TextView what, Case letters) : TextFinder(what.data(), what.size(), letters) {}
 
-TextFinder::TextFinder(const char* what, size_t whatLength, bool ignoreCase)
-    : what_(what), whatLength_(whatLength), ignoreCase_(ignoreCase) {}
+TextFinder::TextFinder(const char* what, size_t whatLength, Case letters)
+    : what_(what), whatLength_(whatLength), ignoreCase_(letters == Case::kIgnore) {}
 
 // The pattern's rarest byte by Commonness (the first of equals), worked out when a long scan first
 // needs it.

@@ -14,7 +14,7 @@ constexpr size_t kShortText = 256;
 // The first match of what (whatLength bytes, at least one) at or after `start` that lies wholly
 // within the first `limit` bytes, along the character walk from `start`; npos when none.
 size_t WalkSearch(const char* text, size_t limit, size_t start, const char* what, size_t whatLength,
-                  bool ignoreCase);
+                  Case letters);
 
 // Finds the next anchor byte (in either case, for a letter when case is ignored) at or after
 // `from` and before `end`; end when there is none. Remembers where each case was found, so the
@@ -42,9 +42,9 @@ class AnchorScan {
 class TextFinder {
  public:
   // `what` must outlive the finder.
-  TextFinder(TextView what, bool ignoreCase);
-  TextFinder(const char* what, size_t whatLength, bool ignoreCase);
-  // FindText(text, what, start, ignoreCase).
+  TextFinder(TextView what, Case letters);
+  TextFinder(const char* what, size_t whatLength, Case letters);
+  // FindText(text, what, start, letters).
   int FindIn(TextView text, int start) const;
 
   class Scan;  // the matches in one text
@@ -86,7 +86,8 @@ class TextFinder::Scan {
 
  private:
   size_t Walk(size_t start) const {
-    return WalkSearch(text_, limit_, start, finder_.what_, finder_.whatLength_, finder_.ignoreCase_);
+    return WalkSearch(text_, limit_, start, finder_.what_, finder_.whatLength_,
+                      finder_.ignoreCase_ ? Case::kIgnore : Case::kMatch);
   }
   size_t Skip(size_t start);
 

@@ -23,18 +23,18 @@ inline size_t StartOffset(int start) { return start < 1 ? 0 : static_cast<size_t
 
 }  // namespace
 
-int FindText(TextView text, TextView what, int start, bool ignoreCase) {
+int FindText(TextView text, TextView what, int start, Case letters) {
   const size_t i = StartOffset(start);
   if (i >= text.size()) return -1;
   if (what.empty()) return 1;
   if (text.size() - i <= kShortText) {
-    const size_t p = WalkSearch(text.data(), text.size(), i, what.data(), what.size(), ignoreCase);
+    const size_t p = WalkSearch(text.data(), text.size(), i, what.data(), what.size(), letters);
     return p == TextView::npos ? -1 : static_cast<int>(p + 1);
   }
-  return TextFinder(what, ignoreCase).FindIn(text, start);
+  return TextFinder(what, letters).FindIn(text, start);
 }
 
-int FindTextBackward(TextView text, TextView what, int start, bool ignoreCase) {
+int FindTextBackward(TextView text, TextView what, int start, Case letters) {
   size_t region = StartOffset(start);
   if (region > text.size()) region = text.size();
   if (region == 0) return -1;
@@ -44,13 +44,13 @@ int FindTextBackward(TextView text, TextView what, int start, bool ignoreCase) {
   if (region <= kShortText) {
     int last = -1;
     for (size_t from = 0;;) {
-      const size_t p = WalkSearch(text.data(), region, from, what.data(), what.size(), ignoreCase);
+      const size_t p = WalkSearch(text.data(), region, from, what.data(), what.size(), letters);
       if (p == TextView::npos) return last;
       last = static_cast<int>(p + 1);
       from = p + CharWidth(text, p);
     }
   }
-  const TextFinder finder(what, ignoreCase);
+  const TextFinder finder(what, letters);
   TextFinder::Scan searcher(finder, text.data(), region);
   int last = -1;
   size_t from = 0;
@@ -66,11 +66,11 @@ namespace {
 
 // Appends the text with the first `count` matches from byte i on replaced; false, with nothing
 // appended, when there is no match.
-bool AppendIfReplaced(Text& out, TextView text, TextView what, TextView with, size_t i, int count, bool caseSensitive) {
+bool AppendIfReplaced(Text& out, TextView text, TextView what, TextView with, size_t i, int count, Case letters) {
   const size_t length = text.size();
   if (text.empty() || what.empty() || i >= length || count == 0) return false;
   const size_t whatLength = what.size();
-  const TextFinder finder(what, !caseSensitive);
+  const TextFinder finder(what, letters);
   TextFinder::Scan searcher(finder, text.data(), length);
   size_t p = searcher.Next(i);
   if (p == TextView::npos) return false;
@@ -91,22 +91,22 @@ bool AppendIfReplaced(Text& out, TextView text, TextView what, TextView with, si
 
 }  // namespace
 
-Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, bool caseSensitive) {
+Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, Case letters) {
   Text out;
-  if (!AppendIfReplaced(out, text, what, with, StartOffset(start), count, caseSensitive)) out.assign(text);
+  if (!AppendIfReplaced(out, text, what, with, StartOffset(start), count, letters)) out.assign(text);
   return out;
 }
 
-void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, bool caseSensitive) {
+void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, Case letters) {
   size_t i = StartOffset(start);
   if (text.empty() || what.empty() || i >= text.size() || count == 0) return;
   if (count < 0 || count > 2) {
     // Many matches: one pass into a new text, so that the tail is not moved once per match.
     Text out;
-    if (AppendIfReplaced(out, text, what, with, i, count, caseSensitive)) text.swap(out);
+    if (AppendIfReplaced(out, text, what, with, i, count, letters)) text.swap(out);
     return;
   }
-  const TextFinder finder(what, !caseSensitive);
+  const TextFinder finder(what, letters);
   for (int done = 0; done < count; ++done) {
     // The bytes behind a replacement are the text's own, and the walk starts afresh there, as it
     // does behind a match: the search goes on from there in the changed text.
@@ -173,18 +173,18 @@ int CompareText(TextView a, TextView b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-Text TextAfterLast(TextView text, TextView marker, int skipTail, bool ignoreCase) {
-  return Text(AfterLastView(text, marker, skipTail, ignoreCase));
+Text TextAfterLast(TextView text, TextView marker, int skipTail, Case letters) {
+  return Text(AfterLastView(text, marker, skipTail, letters));
 }
 
-TextView AfterLastView(TextView text, TextView marker, int skipTail, bool ignoreCase) {
+TextView AfterLastView(TextView text, TextView marker, int skipTail, Case letters) {
   const int64_t length = static_cast<int64_t>(text.size());
   int64_t start = length - skipTail + 1;
   if (start < 1) return TextView();
   // A negative tail leaves the whole text to search; keep the start from wrapping past INT_MAX.
   if (start > length + 1) start = length + 1;
   if (start > INT_MAX) start = INT_MAX;
-  int p = FindTextBackward(text, marker, static_cast<int>(start), ignoreCase);
+  int p = FindTextBackward(text, marker, static_cast<int>(start), letters);
   if (p == -1) return TextView();
   return RightView(text, static_cast<int>(length - static_cast<int64_t>(marker.size()) - p + 1));
 }
@@ -194,30 +194,30 @@ namespace {
 // The marker with every "#引号" turned into a double quote.
 Text QuotesNamed(TextView marker) {
   static const char kQuoteName[] = "#\xD2\xFD\xBA\xC5";  // "#引号"
-  return ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, true);
+  return ReplaceText(marker, kQuoteName, "\"", 1, kAllOccurrences, Case::kMatch);
 }
 
-TextView BetweenMarkers(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
-  int p = FindText(text, open, start, ignoreCase);
+TextView BetweenMarkers(TextView text, TextView open, TextView close, int start, Case letters) {
+  int p = FindText(text, open, start, letters);
   if (p == -1) return TextView();
   int q = p + static_cast<int>(open.size());
-  int r = FindText(text, close, q, ignoreCase);
+  int r = FindText(text, close, q, letters);
   if (r == -1) return TextView();
   return MidView(text, q, r - q);
 }
 
 }  // namespace
 
-Text TextBetween(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
-  return Text(BetweenView(text, open, close, start, ignoreCase));
+Text TextBetween(TextView text, TextView open, TextView close, int start, Case letters) {
+  return Text(BetweenView(text, open, close, start, letters));
 }
 
-TextView BetweenView(TextView text, TextView open, TextView close, int start, bool ignoreCase) {
+TextView BetweenView(TextView text, TextView open, TextView close, int start, Case letters) {
   // Only a marker with a '#' can name a quote; markers are a few bytes long.
   if (open.find('#') == TextView::npos && close.find('#') == TextView::npos) {
-    return BetweenMarkers(text, open, close, start, ignoreCase);
+    return BetweenMarkers(text, open, close, start, letters);
   }
-  return BetweenMarkers(text, QuotesNamed(open), QuotesNamed(close), start, ignoreCase);
+  return BetweenMarkers(text, QuotesNamed(open), QuotesNamed(close), start, letters);
 }
 
 namespace {

@@ -9,7 +9,7 @@ const char* const kClosingComment =
 
 bool IsStopInstruction(const Text& instruction) {
   // Lowered copies; the caller's text stays as the host printed it.
-  return FindText(ToLowerAscii(instruction), ToLowerAscii("ret"), 1, false) != -1;
+  return FindText(ToLowerAscii(instruction), ToLowerAscii("ret"), 1, Case::kMatch) != -1;
 }
 
 WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries, int stepLimit) {
