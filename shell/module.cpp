@@ -25,8 +25,7 @@ void StartModule() {
   StartWindowPart();
   // 2. From here on an unload releases what exists.
   cleanUpArranged = true;
-  // 3. Texts are code page 936 throughout: the platform layer converts with that code page only.
-  // 4. Fill the libraries; a missing one ends the process here.
+  // 3. Fill the libraries; a missing one ends the process here.
   LoadFeatureLibraries(state->libraries);
 }
 
