@@ -19,6 +19,7 @@ bool cleanUpArranged = false;
 ModuleState& Module() { return *state; }
 
 void StartModule() {
+  if (state != nullptr) return;  // once per load, however often the host asks for the name
   // 1. The module-wide objects, empty: the six libraries, then the window's auto-fit object
   //    (created here, before the libraries are loaded).
   state = new ModuleState();

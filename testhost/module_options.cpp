@@ -94,6 +94,14 @@ void RunExport(const OptionValues& values) {
   RecordExport(Exports().HexTextToBytes(text.c_str()));
 }
 
+// The export, called by another program after the module has loaded and before the host's first
+// call into it.
+void RunExportBeforeStart(const OptionValues& values) {
+  EnsureModuleLoaded();
+  RunExport(values);
+  AfterModuleCall();
+}
+
 void RunExportNull(const OptionValues&) { RecordExport(Exports().HexTextToBytes(nullptr)); }
 
 void RunSaveUdd(const OptionValues&) {
@@ -137,6 +145,7 @@ const Option kModuleOptions[] = {
     {"--paused", 1, true, RunPaused},
     {"--export", 1, true, RunExport},
     {"--export-null", 0, true, RunExportNull},
+    {"--export-before-start", 1, false, RunExportBeforeStart},
     {"--saveudd", 0, true, RunSaveUdd},
     {"--uddrecord", 1, true, RunUddRecord},
     {"--shortcut", 1, true, RunShortcut},
