@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "text/text.h"
 #include "libraries/feature_library.h"
+#include "text/text.h"
 
 // How one placeholder of a template is replaced.
 struct PlaceholderFill {

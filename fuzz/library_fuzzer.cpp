@@ -12,14 +12,14 @@
 #include <string>
 
 #include "engine/annotate.h"
-#include "libraries/lookup.h"
 #include "engine/library_keys.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/shipped_libraries.h"
 #include "fuzz/split_check.h"
+#include "libraries/lookup.h"
+#include "listing/listing.h"
 #include "platform/platform.h"
 #include "tests/support/text_reference.h"
-#include "listing/listing.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "text/encoding.h"
-#include "text/search.h"
-#include "text/text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/split_check.h"
 #include "libraries/feature_library.h"
 #include "tests/support/text_reference.h"
+#include "text/encoding.h"
+#include "text/search.h"
+#include "text/text.h"
 
 namespace {
 

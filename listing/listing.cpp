@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "text/encoding.h"
 #include "listing/listing_fields.h"
+#include "text/encoding.h"
 
 ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
   Continue(content.data(), content.size());

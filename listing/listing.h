@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/encoding.h"
 #include "listing/listing_fields.h"
+#include "text/encoding.h"
 
 struct ListingLine {
   uint32_t address = 0;

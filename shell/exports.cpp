@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "dump/hex_export.h"
+#include "host/records.h"
 #include "shell/actions.h"
 #include "shell/host.h"
-#include "host/records.h"
 #include "shell/menus.h"
 #include "shell/module.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/eight_bytes.h"
 #include "platform/platform.h"
+#include "text/eight_bytes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "libraries/lookup.h"
-#include "tests/unit/annotator_library.h"
 #include "tests/support/gbk.h"
+#include "tests/unit/annotator_library.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "libraries/lookup.h"
 #include "engine/annotators.h"
-#include "tests/unit/annotator_library.h"
+#include "libraries/lookup.h"
 #include "tests/support/gbk.h"
+#include "tests/unit/annotator_library.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "libraries/lookup.h"
 #include "engine/annotators.h"
+#include "libraries/lookup.h"
 #include "tests/support/gbk.h"
 #include "tests/unit/library_fixture.h"
 

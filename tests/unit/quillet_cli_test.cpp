@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "engine/annotate.h"
+#include "listing/listing.h"
 #include "tests/support/gbk.h"
 #include "tests/support/temp_folder.h"
-#include "listing/listing.h"
 #include "walk/line_output.h"
 
 namespace {

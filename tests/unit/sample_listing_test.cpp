@@ -6,11 +6,11 @@
 #include <map>
 
 #include "engine/annotate.h"
-#include "libraries/lookup.h"
 #include "engine/library_keys.h"
+#include "libraries/lookup.h"
+#include "listing/listing.h"
 #include "tests/unit/annotator_library.h"
 #include "tools/quillet/check.h"
-#include "listing/listing.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/text.h"
 #include "tests/support/gbk.h"
+#include "text/text.h"
 
 namespace {
 

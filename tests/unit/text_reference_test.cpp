@@ -5,8 +5,8 @@
 #include <random>
 
 #include "libraries/lookup.h"
-#include "text/text.h"
 #include "tests/support/text_reference.h"
+#include "text/text.h"
 
 namespace {
 

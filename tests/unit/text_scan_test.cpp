@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "libraries/feature_library.h"
 #include "libraries/lookup.h"
 #include "text/text.h"
-#include "libraries/feature_library.h"
 
 namespace {
 

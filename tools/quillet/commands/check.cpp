@@ -3,8 +3,8 @@
 // resolve to a line of its own with the comment marker and the placeholders it is filled with.
 #include <ostream>
 
-#include "tools/quillet/check.h"
 #include "tools/quillet/arguments.h"
+#include "tools/quillet/check.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 
