@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
 #include "libraries/feature_library.h"
+#include "text/text.h"
 
 // The six libraries, loaded once: from the folder given to UseLibraryFolder, else from the ASM
 // folder beside the benchmark executable. A missing file ends the benchmark run with a message.

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ enum class Where { FirstLine, LastLine, NoLine };
 
 // The key a line is written for: what stands before its comment marker, without trailing blanks.
 Text KeyOfLine(const Text& line) {
-  const int marker = FindText(line, kCommentMarker, 1, false);
+  const int marker = FindText(line, kCommentMarker, 1, Case::kMatch);
   Text key = marker == -1 ? line : LeftText(line, marker - 1);
   while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
   return key;

@@ -186,13 +186,6 @@ def engine_figures(build, runs, jobs):
     return listing
 
 
-def wine_environment(build):
-    env = dict(os.environ)
-    env.update({"WINEPREFIX": os.path.join(build, "wine-prefix"), "WINEDEBUG": "-all", "LANG": "zh_CN.UTF-8",
-                "LOCPATH": os.path.join(build, "locale"), "WINEDLLOVERRIDES": "mscoree,mshtml="})
-    return env
-
-
 def wine_program(name):
     for candidate in ("/usr/lib/wine/" + name, "/usr/bin/" + name):
         if os.access(candidate, os.X_OK):
@@ -200,18 +193,11 @@ def wine_program(name):
     return name
 
 
-def prepare_wine(build):
-    """The Wine prefix and the zh_CN.UTF-8 locale of the benchmark, made once in the build folder."""
-    locale = os.path.join(build, "locale", "zh_CN.UTF-8")
-    if not os.path.isdir(locale):
-        os.makedirs(os.path.dirname(locale), exist_ok=True)  # localedef makes only the last folder
-        subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8", locale], check=True)
-    env = wine_environment(build)
-    if not os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg")):
-        log("Creating the Wine prefix (once)...")
-        subprocess.run([wine_program("wine64"), "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        subprocess.run([wine_program("wineserver"), "-w"], env=env)
+def prepare_wine():
+    """The Wine environment that bench/run set up (scripts/wine-env)."""
+    env = dict(os.environ)
+    if "WINEPREFIX" not in env:
+        sys.exit("the walk figures need the Wine environment: run them through bench/run")
     # One Wine server for all the runs, stopped when the figures are in.
     subprocess.run([wine_program("wineserver"), "-p"], env=env)
     return env
@@ -259,7 +245,7 @@ def run_host(host, env, arguments):
 
 
 def walk_figures(build, host, listing, runs):
-    env = prepare_wine(build)
+    env = prepare_wine()
     try:
         walk_rounds(build, host, listing, runs, env)
     finally:

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -17,27 +17,27 @@ const Text kTemplate =
 // Long text of n bytes with `tail` at its end.
 Text LongWithTail(size_t n, const Text& tail) { return LongMixedText(n - tail.size()) + " " + tail; }
 
-void BM_FindText(benchmark::State& state, bool ignoreCase) {
+void BM_FindText(benchmark::State& state, Case letters) {
   const size_t n = static_cast<size_t>(state.range(0));
   const Text text = n == 0 ? kInstruction : LongWithTail(n, "retn");
   const Text what = n == 0 ? "0X" : "RETN";
   const Text whatExact = n == 0 ? "0x" : "retn";
-  for (auto _ : state) benchmark::DoNotOptimize(FindText(text, ignoreCase ? what : whatExact, 1, ignoreCase));
+  for (auto _ : state) benchmark::DoNotOptimize(FindText(text, letters == Case::kIgnore ? what : whatExact, 1, letters));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(BM_FindText, exact, false)->Arg(0)->Arg(4096)->Arg(1 << 20);
-BENCHMARK_CAPTURE(BM_FindText, ignore_case, true)->Arg(0)->Arg(4096)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_FindText, exact, Case::kMatch)->Arg(0)->Arg(4096)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_FindText, ignore_case, Case::kIgnore)->Arg(0)->Arg(4096)->Arg(1 << 20);
 
-void BM_FindTextBackward(benchmark::State& state, bool ignoreCase) {
+void BM_FindTextBackward(benchmark::State& state, Case letters) {
   const size_t n = static_cast<size_t>(state.range(0));
   const Text text = n == 0 ? kInstruction : LongWithTail(n, "retn");
   const Text what = n == 0 ? "0x" : "retn";
   const int start = static_cast<int>(text.size()) + 1;
-  for (auto _ : state) benchmark::DoNotOptimize(FindTextBackward(text, what, start, ignoreCase));
+  for (auto _ : state) benchmark::DoNotOptimize(FindTextBackward(text, what, start, letters));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(BM_FindTextBackward, exact, false)->Arg(0)->Arg(4096)->Arg(1 << 20);
-BENCHMARK_CAPTURE(BM_FindTextBackward, ignore_case, true)->Arg(0)->Arg(4096)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_FindTextBackward, exact, Case::kMatch)->Arg(0)->Arg(4096)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_FindTextBackward, ignore_case, Case::kIgnore)->Arg(0)->Arg(4096)->Arg(1 << 20);
 
 // The annotators' filling: the first placeholder, ASCII case ignored; on long texts every
 // occurrence of a word that stands once a piece.
@@ -46,7 +46,7 @@ void BM_ReplaceText(benchmark::State& state) {
   const Text text = n == 0 ? kTemplate : LongMixedText(n);
   const Text what = n == 0 ? "xxxxxxxxxx" : "EBP";
   const int count = n == 0 ? 1 : kAllOccurrences;
-  for (auto _ : state) benchmark::DoNotOptimize(ReplaceText(text, what, "esp", 1, count, false));
+  for (auto _ : state) benchmark::DoNotOptimize(ReplaceText(text, what, "esp", 1, count, Case::kIgnore));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReplaceText)->Arg(0)->Arg(4096)->Arg(1 << 20);
@@ -62,7 +62,7 @@ BENCHMARK(BM_ToLowerAscii)->Arg(0)->Arg(4096)->Arg(1 << 20);
 void BM_TextAfterLast(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const Text text = n == 0 ? kInstruction : LongWithTail(n, "0x8");
-  for (auto _ : state) benchmark::DoNotOptimize(TextAfterLast(text, "0x", 0, true));
+  for (auto _ : state) benchmark::DoNotOptimize(TextAfterLast(text, "0x", 0, Case::kIgnore));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_TextAfterLast)->Arg(0)->Arg(4096)->Arg(1 << 20);
@@ -70,7 +70,7 @@ BENCHMARK(BM_TextAfterLast)->Arg(0)->Arg(4096)->Arg(1 << 20);
 void BM_TextBetween(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const Text text = n == 0 ? kInstruction : LongWithTail(n, "{ebp}");
-  for (auto _ : state) benchmark::DoNotOptimize(TextBetween(text, n == 0 ? "[" : "{", n == 0 ? "]" : "}", 1, true));
+  for (auto _ : state) benchmark::DoNotOptimize(TextBetween(text, n == 0 ? "[" : "{", n == 0 ? "]" : "}", 1, Case::kIgnore));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_TextBetween)->Arg(0)->Arg(4096)->Arg(1 << 20);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 
 using Bytes = std::vector<uint8_t>;
 

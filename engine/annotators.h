@@ -2,8 +2,8 @@
 // the comment built from its own library.
 #pragma once
 
-#include "engine/text.h"
 #include "libraries/feature_library.h"
+#include "text/text.h"
 
 Text AnnotatePush(Text& instruction, const FeatureLibrary& pushLibrary);
 Text AnnotateMov(Text& instruction, const FeatureLibrary& movLibrary);

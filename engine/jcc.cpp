@@ -34,9 +34,9 @@ const Group kGroups[] = {
 // The text before the first blank, cut as a count of characters from the end, blanks removed.
 // A text without a blank gives the empty mnemonic.
 Text Mnemonic(const Text& w) {
-  const int blank = FindText(w, " ", 1, false);
+  const int blank = FindText(w, " ", 1, Case::kMatch);
   const Text head = DropLastChars(w, static_cast<int>(w.size()) - blank);
-  return ReplaceText(head, " ", "", 1, kAllOccurrences, true);
+  return ReplaceText(head, " ", "", 1, kAllOccurrences, Case::kMatch);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ Text AnnotateJcc(Text& instruction, const FeatureLibrary& library) {
   LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   const Text mnemonic = Mnemonic(w);
-  const TextView target = AfterLastView(w, ".", 0, false);
+  const TextView target = AfterLastView(w, ".", 0, Case::kMatch);
   if (SameText(mnemonic, "jmp") && target.size() == 3) {
     return FillTemplate(library, kJccKeys[kJmpRegister], {target});
   }

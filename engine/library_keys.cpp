@@ -1,32 +1,50 @@
 #include "engine/library_keys.h"
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 
+// The tables below are indexed by their key enums, one row per value in the enum's order. A row
+// left out leaves the last one empty, which these checks turn into a build error.
+template <size_t N>
+constexpr bool EveryRowFilled(const KeyRule (&rows)[N]) {
+  for (const KeyRule& row : rows) {
+    if (row.key == nullptr) return false;
+  }
+  return true;
+}
+
+template <size_t N>
+constexpr bool EveryFamilyFilled(const KeyFamily (&families)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (families[i].keys == nullptr || families[i].library != static_cast<LibraryIndex>(i)) return false;
+  }
+  return true;
+}
+
 // The replacement rules the annotators use.
-constexpr PlaceholderFill First(const char* token) { return {token, 1, true}; }
-constexpr PlaceholderFill FirstTwo(const char* token) { return {token, 2, true}; }
-constexpr PlaceholderFill Every(const char* token) { return {token, kAllOccurrences, true}; }
-constexpr PlaceholderFill FirstAnyCase(const char* token) { return {token, 1, false}; }
-constexpr PlaceholderFill FirstTwoAnyCase(const char* token) { return {token, 2, false}; }
-constexpr PlaceholderFill EveryAnyCase(const char* token) { return {token, kAllOccurrences, false}; }
+constexpr PlaceholderFill First(const char* token) { return {token, 1, Case::kMatch}; }
+constexpr PlaceholderFill FirstTwo(const char* token) { return {token, 2, Case::kMatch}; }
+constexpr PlaceholderFill Every(const char* token) { return {token, kAllOccurrences, Case::kMatch}; }
+constexpr PlaceholderFill FirstAnyCase(const char* token) { return {token, 1, Case::kIgnore}; }
+constexpr PlaceholderFill FirstTwoAnyCase(const char* token) { return {token, 2, Case::kIgnore}; }
+constexpr PlaceholderFill EveryAnyCase(const char* token) { return {token, kAllOccurrences, Case::kIgnore}; }
 
 // push placeholders
-const char* const k5x = "xxxxx";
-const char* const k10x = "xxxxxxxxxx";
-const char* const k14x = "xxxxxxxxxxxxxx";
-const char* const k20x = "xxxxxxxxxxxxxxxxxxxx";
+constexpr const char* k5x = "xxxxx";
+constexpr const char* k10x = "xxxxxxxxxx";
+constexpr const char* k14x = "xxxxxxxxxxxxxx";
+constexpr const char* k20x = "xxxxxxxxxxxxxxxxxxxx";
 
 // mov placeholders
-const char* const k6x = "xxxxxx";
-const char* const k9x = "xxxxxxxxx";
-const char* const k5X = "XXXXX";
-const char* const k9X = "XXXXXXXXX";
-const char* const k15X = "XXXXXXXXXXXXXXX";
+constexpr const char* k6x = "xxxxxx";
+constexpr const char* k9x = "xxxxxxxxx";
+constexpr const char* k5X = "XXXXX";
+constexpr const char* k9X = "XXXXXXXXX";
+constexpr const char* k15X = "XXXXXXXXXXXXXXX";
 
 // compare and sub placeholders
-const char* const k6X = "XXXXXX";
+constexpr const char* k6X = "XXXXXX";
 
 }  // namespace
 
@@ -42,7 +60,7 @@ Text FillPlaceholders(TextView templ, const KeyRule& rule, std::initializer_list
   for (TextView value : values) {
     if (i == FillCount(rule)) break;
     const PlaceholderFill& fill = rule.fills[i++];
-    ReplaceInPlace(filled, fill.token, value, 1, fill.count, fill.caseSensitive);
+    ReplaceInPlace(filled, fill.token, value, 1, fill.count, fill.letters);
   }
   return filled;
 }
@@ -51,7 +69,7 @@ Text FillTemplate(const FeatureLibrary& library, const KeyRule& rule, std::initi
   return FillPlaceholders(TemplateView(library, rule.key), rule, values);
 }
 
-const KeyRule kPushKeys[kPushKeyCount] = {
+constexpr KeyRule kPushKeys[kPushKeyCount] = {
     {"popad", {}},
     {"pop exx", {FirstAnyCase("xxx")}},
     {"pushad", {}},
@@ -73,7 +91,7 @@ const KeyRule kPushKeys[kPushKeyCount] = {
     {"push dword ptr ss:[exx-0xxxxxxxx]", {FirstAnyCase(k5x), FirstAnyCase(k10x)}},
 };
 
-const KeyRule kMovKeys[kMovKeyCount] = {
+constexpr KeyRule kMovKeys[kMovKeyCount] = {
     // L1: a register loaded from [0]
     {"mov exx,dword ptr fs:[0]", {EveryAnyCase("XXX")}},
     {"mov exx,dword ptr ds:[0]", {EveryAnyCase("XXX")}},
@@ -115,17 +133,17 @@ const KeyRule kMovKeys[kMovKeyCount] = {
     {"mov exx,0xxxx", {First(k6x), First(k15X)}},
 };
 
-const KeyRule kSubKeys[kArithmeticKeyCount] = {
+constexpr KeyRule kSubKeys[kArithmeticKeyCount] = {
     {"sub esp,eax", {FirstTwo("ESP"), Every("EAX")}},
     {"sub esp,0x14", {FirstTwo("ESP"), Every(k6X)}},
 };
 
-const KeyRule kAddKeys[kArithmeticKeyCount] = {
+constexpr KeyRule kAddKeys[kArithmeticKeyCount] = {
     {"add esp,eax", {FirstTwo("ESP"), First("EAX")}},
     {"add esp,0x14", {FirstTwoAnyCase("ESP"), First(k5X)}},
 };
 
-const KeyRule kCompareKeys[kCompareKeyCount] = {
+constexpr KeyRule kCompareKeys[kCompareKeyCount] = {
     {"test ebx,ebx", {First("EXX")}},
     {"cmp eax,dword ptr ss:[ebp-0x8]", {First("EXX"), FirstTwo(k6X), FirstTwo("exx")}},
     {"cmp eax,dword ptr ss:[ebp+0x8]", {First("EXX"), FirstTwo(k6X), FirstTwo("exx")}},
@@ -137,7 +155,7 @@ const KeyRule kCompareKeys[kCompareKeyCount] = {
     {"cmp eax,ebp", {First("EXX"), FirstTwo("exx")}},
 };
 
-const KeyRule kJccKeys[kJccGroupCount] = {
+constexpr KeyRule kJccKeys[kJccGroupCount] = {
     {"jmp exx", {First("EXX")}},
     {"jz/je", {First(k9X)}},
     {"jnz/jne", {First(k9X)}},
@@ -156,7 +174,7 @@ const KeyRule kJccKeys[kJccGroupCount] = {
     {"jmp xxxxxx", {First(k9X)}},
 };
 
-const KeyFamily kKeyFamilies[kLibraryCount] = {
+constexpr KeyFamily kKeyFamilies[kLibraryCount] = {
     {kPushLibrary, kPushKeys, kPushKeyCount},
     {kMovLibrary, kMovKeys, kMovKeyCount},
     {kSubLibrary, kSubKeys, kArithmeticKeyCount},
@@ -164,3 +182,11 @@ const KeyFamily kKeyFamilies[kLibraryCount] = {
     {kCompareLibrary, kCompareKeys, kCompareKeyCount},
     {kJccLibrary, kJccKeys, kJccGroupCount},
 };
+
+static_assert(EveryRowFilled(kPushKeys), "kPushKeys needs a row for every PushKey");
+static_assert(EveryRowFilled(kMovKeys), "kMovKeys needs a row for every mov key");
+static_assert(EveryRowFilled(kSubKeys), "kSubKeys needs a row for every ArithmeticForm");
+static_assert(EveryRowFilled(kAddKeys), "kAddKeys needs a row for every ArithmeticForm");
+static_assert(EveryRowFilled(kCompareKeys), "kCompareKeys needs a row for every CompareKey");
+static_assert(EveryRowFilled(kJccKeys), "kJccKeys needs a row for every JccGroup");
+static_assert(EveryFamilyFilled(kKeyFamilies), "kKeyFamilies needs one family per library, in library order");

@@ -5,14 +5,14 @@
 
 #include <initializer_list>
 
-#include "engine/text.h"
 #include "libraries/feature_library.h"
+#include "text/text.h"
 
 // How one placeholder of a template is replaced.
 struct PlaceholderFill {
   const char* token;   // the run of letters replaced (null: no more fills)
   int count;           // occurrences replaced from the template's start; kAllOccurrences for every one
-  bool caseSensitive;  // false: ASCII letters of the token match in either case
+  Case letters;        // how the ASCII letters of the token match
 };
 
 constexpr int kMaxFills = 3;

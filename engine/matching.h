@@ -1,11 +1,11 @@
 // The substring and prefix tests by which the annotators classify an instruction text.
 #pragma once
 
-#include "engine/text.h"
+#include "text/text.h"
 
 // Whether `what` occurs in the text, searched from its first byte.
-inline bool Contains(TextView text, TextView what, bool ignoreCase) {
-  return FindText(text, what, 1, ignoreCase) != -1;
+inline bool Contains(TextView text, TextView what, Case letters) {
+  return FindText(text, what, 1, letters) != -1;
 }
 
 // Whether the text's first bytes equal the prefix (a shorter text never does).

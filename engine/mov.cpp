@@ -23,7 +23,7 @@ const SegmentTest kSegmentTests[] = {{" fs:", kFs}, {" ds:", kDs}, {" ss:", kSs}
 // it, so only the places of "dword ptr" are looked at.
 Segment NamedSegment(TextView w, int dwordPtr) {
   bool named[kSegmentCount] = {};
-  for (int p = dwordPtr; p != -1; p = FindText(w, kDwordPtr, p + 1, false)) {
+  for (int p = dwordPtr; p != -1; p = FindText(w, kDwordPtr, p + 1, Case::kMatch)) {
     const TextView after = w.substr(static_cast<size_t>(p) - 1 + std::char_traits<char>::length(kDwordPtr));
     for (const SegmentTest& t : kSegmentTests) named[t.segment] |= StartsWith(after, t.afterDwordPtr);
   }
@@ -46,13 +46,13 @@ struct MovPieces {
 
 MovPieces CutPieces(TextView w) {
   MovPieces p;
-  p.destination = BetweenView(w, " ", ",", 1, true);
+  p.destination = BetweenView(w, " ", ",", 1, Case::kIgnore);
   // A text that begins with "mov " has that "mov " at its start and its first blank right after
   // it: both pieces are then the same stretch.
-  p.destinationAfterMov = StartsWith(w, "mov ") ? p.destination : BetweenView(w, "mov ", ",", 1, true);
-  p.memory = BetweenView(w, "[", "]", 1, true);
+  p.destinationAfterMov = StartsWith(w, "mov ") ? p.destination : BetweenView(w, "mov ", ",", 1, Case::kIgnore);
+  p.memory = BetweenView(w, "[", "]", 1, Case::kIgnore);
   p.base = LeftView(p.memory, 3);
-  p.displacement = AfterLastView(p.memory, "0x", 0, true);
+  p.displacement = AfterLastView(p.memory, "0x", 0, Case::kIgnore);
   return p;
 }
 
@@ -63,26 +63,26 @@ Text Fill(const FeatureLibrary& library, MovRow row, Segment segment, std::initi
 // A register loaded from memory in the segment.
 Text AnnotateLoad(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
   if (SameText(p.memory, "0")) return Fill(library, kMovL1, s, {p.destination});
-  if (Contains(p.memory, "e", false) && !Contains(p.memory, "0x", false)) {
+  if (Contains(p.memory, "e", Case::kMatch) && !Contains(p.memory, "0x", Case::kMatch)) {
     return Fill(library, kMovL2, s, {p.destination, p.memory});
   }
-  const MovRow row = Contains(w, "-", false) ? kMovL3 : kMovL4;
+  const MovRow row = Contains(w, "-", Case::kMatch) ? kMovL3 : kMovL4;
   return Fill(library, row, s, {p.base, p.displacement, p.destination});
 }
 
 // Memory in the segment stored to. The immediate digits (after the text's last "0x") and the
 // symbol tail (after its last ".") are cut only by the rows that fill them in.
 Text AnnotateStore(TextView w, const MovPieces& p, Segment s, const FeatureLibrary& library) {
-  const TextView source = AfterLastView(w, ",", 0, false);  // after the last comma
+  const TextView source = AfterLastView(w, ",", 0, Case::kMatch);  // after the last comma
   if (SameText(p.memory, "0")) return Fill(library, kMovS1, s, {source});
-  if (!Contains(p.memory, "e", false) && Contains(p.memory, "0x", false)) {  // an absolute address
-    if (StartsWith(p.memory, "0x") && Contains(source, "0x", false)) {
-      return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, "0x", 0, false)});
+  if (!Contains(p.memory, "e", Case::kMatch) && Contains(p.memory, "0x", Case::kMatch)) {  // an absolute address
+    if (StartsWith(p.memory, "0x") && Contains(source, "0x", Case::kMatch)) {
+      return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, "0x", 0, Case::kMatch)});
     }
-    if (Contains(source, ".", false)) return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, ".", 0, false)});
+    if (Contains(source, ".", Case::kMatch)) return Fill(library, kMovS2, s, {p.displacement, AfterLastView(w, ".", 0, Case::kMatch)});
     return Fill(library, kMovS4, s, {source, p.displacement});
   }
-  const MovRow row = Contains(w, "-", false) ? kMovS5 : kMovS6;
+  const MovRow row = Contains(w, "-", Case::kMatch) ? kMovS5 : kMovS6;
   return Fill(library, row, s, {p.base, p.displacement, source});
 }
 
@@ -90,26 +90,26 @@ Text AnnotateDwordForm(TextView w, int dwordPtr, const FeatureLibrary& library) 
   const Segment segment = NamedSegment(w, dwordPtr);
   if (segment == kSegmentCount) return kMovNoMatch;
   const MovPieces p = CutPieces(w);
-  const bool load = Contains(p.destination, "e", false) && !Contains(p.destinationAfterMov, "dword", false);
+  const bool load = Contains(p.destination, "e", Case::kMatch) && !Contains(p.destinationAfterMov, "dword", Case::kMatch);
   return load ? AnnotateLoad(w, p, segment, library) : AnnotateStore(w, p, segment, library);
 }
 
 // Registers, immediates and operand sizes other than dword.
 Text AnnotateOtherForm(TextView w, const FeatureLibrary& library) {
-  const int blank = FindText(w, " ", 1, false);
+  const int blank = FindText(w, " ", 1, Case::kMatch);
   const Text operands = DropFirstChars(w, blank);  // no blank: the whole text
   const std::vector<TextView> items = SplitTextViews(operands, ",");
   if (items.empty() || items.size() > 2) return kMovNoMatch;
   const TextView first = items[0];
   const TextView second = items.size() == 2 ? items[1] : TextView();  // a single item: an empty second one
-  if (first.size() == 3 && !Contains(second, "0x", false) && !Contains(second, ".", false)) {
+  if (first.size() == 3 && !Contains(second, "0x", Case::kMatch) && !Contains(second, ".", Case::kMatch)) {
     return FillTemplate(library, kMovKeys[kMovRegisterKey], {first, second});
   }
-  if (Contains(w, "0x", false)) {
-    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, "0x", 0, false)});
+  if (Contains(w, "0x", Case::kMatch)) {
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, "0x", 0, Case::kMatch)});
   }
-  if (Contains(w, ".", false)) {
-    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, ".", 0, false)});
+  if (Contains(w, ".", Case::kMatch)) {
+    return FillTemplate(library, kMovKeys[kMovImmediateKey], {first, AfterLastView(second, ".", 0, Case::kMatch)});
   }
   return kMovNoMatch;
 }
@@ -120,7 +120,7 @@ Text AnnotateMov(Text& instruction, const FeatureLibrary& library) {
   LowerAsciiInPlace(instruction);
   const Text& w = instruction;
   if (!StartsWith(w, "mov")) return kMovNoMatch;
-  const int dwordPtr = FindText(w, kDwordPtr, 1, false);
+  const int dwordPtr = FindText(w, kDwordPtr, 1, Case::kMatch);
   if (dwordPtr != -1) return AnnotateDwordForm(w, dwordPtr, library);
   return AnnotateOtherForm(w, library);
 }

@@ -20,7 +20,7 @@ struct SegmentTest {
 };
 const SegmentTest kSegmentTests[] = {{"ptr ss:", kSs}, {"ptr ds:", kDs}, {"ptr fs:", kFs}};
 
-bool Contains(TextView text, TextView what) { return ::Contains(text, what, false); }
+bool Contains(TextView text, TextView what) { return ::Contains(text, what, Case::kMatch); }
 
 Text Fill(const FeatureLibrary& library, int key, std::initializer_list<TextView> values) {
   return FillTemplate(library, kPushKeys[key], values);
@@ -35,8 +35,8 @@ Text AnnotateMemoryForm(TextView w, const FeatureLibrary& library) {
     }
   }
   if (found == nullptr) return kPushFallback;
-  const TextView bracket = BetweenView(w, "[", "]", 1, true);
-  const TextView digits = AfterLastView(bracket, "0x", 0, true);
+  const TextView bracket = BetweenView(w, "[", "]", 1, Case::kIgnore);
+  const TextView digits = AfterLastView(bracket, "0x", 0, Case::kIgnore);
   if (!Contains(w, "e")) {
     if (found->segment == kFs && SameText(bracket, "0")) return Fill(library, kPushFsZero, {});
     return Fill(library, PushMemoryKey(kPushAbsolute, found->segment), {digits});
@@ -60,8 +60,8 @@ Text AnnotatePush(Text& instruction, const FeatureLibrary& library) {
   for (const char* registerTest : kRegisterTests) {
     if (Contains(w, registerTest)) return Fill(library, kPushRegister, {RightView(w, 3)});
   }
-  if (Contains(w, "0x") && !Contains(w, "]")) return Fill(library, kPushImmediate, {AfterLastView(w, "0x", 0, false)});
+  if (Contains(w, "0x") && !Contains(w, "]")) return Fill(library, kPushImmediate, {AfterLastView(w, "0x", 0, Case::kMatch)});
   // a module-qualified name
-  if (Contains(w, ".") && !Contains(w, "]")) return Fill(library, kPushName, {AfterLastView(w, ".", 0, false)});
+  if (Contains(w, ".") && !Contains(w, "]")) return Fill(library, kPushName, {AfterLastView(w, ".", 0, Case::kMatch)});
   return AnnotateMemoryForm(w, library);
 }

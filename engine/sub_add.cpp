@@ -9,12 +9,12 @@ namespace {
 Text AnnotateArithmetic(Text& instruction, const FeatureLibrary& library, const KeyRule (&keys)[kArithmeticKeyCount]) {
   LowerAsciiInPlace(instruction);
   const Text& w = instruction;
-  const TextView destination = BetweenView(w, " ", ",", 1, true);
+  const TextView destination = BetweenView(w, " ", ",", 1, Case::kIgnore);
   // Any "0x" selects the immediate form, a displacement inside a memory source too.
-  if (!Contains(w, "0x", true)) {
-    return FillTemplate(library, keys[kRegisterSource], {destination, AfterLastView(w, ",", 1, true)});
+  if (!Contains(w, "0x", Case::kIgnore)) {
+    return FillTemplate(library, keys[kRegisterSource], {destination, AfterLastView(w, ",", 1, Case::kIgnore)});
   }
-  return FillTemplate(library, keys[kImmediateSource], {destination, AfterLastView(w, "0x", 1, true)});
+  return FillTemplate(library, keys[kImmediateSource], {destination, AfterLastView(w, "0x", 1, Case::kIgnore)});
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "libraries/api_catalogue.h"
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 #include "tools/quillet/catalogue_check.h"
 
 namespace {

@@ -16,9 +16,10 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/shipped_libraries.h"
 #include "fuzz/split_check.h"
+#include "libraries/lookup.h"
+#include "listing/listing.h"
 #include "platform/platform.h"
-#include "tests/unit/text_reference.h"
-#include "tools/listing/listing.h"
+#include "tests/support/text_reference.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void RemoveFolder() {
 void CheckLookup(const FeatureLibrary& library, const Text& pattern) {
   int first = 0;
   for (size_t i = 0; i < library.lines.size() && first == 0; ++i) {
-    if (reference::Find(library.lines[i], pattern, 1, true) != -1) first = static_cast<int>(i) + 1;
+    if (reference::Find(library.lines[i], pattern, 1, Case::kIgnore) != -1) first = static_cast<int>(i) + 1;
   }
   const int line = FindFeatureLine(library, pattern);
   FUZZ_CHECK(line == first);

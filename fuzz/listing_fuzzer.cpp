@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "tools/listing/listing.h"
-#include "tools/listing/listing_fields.h"
+#include "listing/listing.h"
+#include "listing/listing_fields.h"
 #include "tools/quillet/quillet.h"
 
 namespace {

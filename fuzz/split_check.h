@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/text.h"
 #include "fuzz/fuzz_check.h"
+#include "text/text.h"
 
 inline void CheckSplitRejoins(const Text& text, const std::vector<Text>& pieces, const Text& delimiter) {
   Text joined;

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/split_check.h"
 #include "libraries/feature_library.h"
-#include "tests/unit/text_reference.h"
+#include "tests/support/text_reference.h"
+#include "text/encoding.h"
+#include "text/search.h"
+#include "text/text.h"
 
 namespace {
 
@@ -71,18 +73,18 @@ void Find(const Arguments& a) {
   const Text& text = a.T(1);
   const Text& what = a.T(2);
   const int start = a.N(3);
-  const bool ignoreCase = a.Flag(4);
-  const int p = FindText(text, what, start, ignoreCase);
-  FUZZ_CHECK(p == reference::Find(text, what, start, ignoreCase));
-  FUZZ_CHECK(TextFinder(what, ignoreCase).FindIn(text, start) == p);
+  const Case letters = a.Flag(4) ? Case::kIgnore : Case::kMatch;
+  const int p = FindText(text, what, start, letters);
+  FUZZ_CHECK(p == reference::Find(text, what, start, letters));
+  FUZZ_CHECK(TextFinder(what, letters).FindIn(text, start) == p);
 }
 
 void FindBackward(const Arguments& a) {
   const Text& text = a.T(1);
   const Text& what = a.T(2);
   const int start = a.N(3);
-  const bool ignoreCase = a.Flag(4);
-  FUZZ_CHECK(FindTextBackward(text, what, start, ignoreCase) == reference::FindBackward(text, what, start, ignoreCase));
+  const Case letters = a.Flag(4) ? Case::kIgnore : Case::kMatch;
+  FUZZ_CHECK(FindTextBackward(text, what, start, letters) == reference::FindBackward(text, what, start, letters));
 }
 
 void Replace(const Arguments& a) {
@@ -91,12 +93,12 @@ void Replace(const Arguments& a) {
   const Text& with = a.T(3);
   const int start = a.N(4);
   const int count = a.N(5);
-  const bool caseSensitive = a.Flag(6);
-  FUZZ_CHECK(ReplaceText(text, what, with, start, count, caseSensitive) ==
-             reference::Replace(text, what, with, start, count, caseSensitive));
+  const Case letters = a.Flag(6) ? Case::kMatch : Case::kIgnore;
+  FUZZ_CHECK(ReplaceText(text, what, with, start, count, letters) ==
+             reference::Replace(text, what, with, start, count, letters));
   Text inPlace = text;
-  ReplaceInPlace(inPlace, what, with, start, count, caseSensitive);
-  FUZZ_CHECK(inPlace == reference::Replace(text, what, with, start, count, caseSensitive));
+  ReplaceInPlace(inPlace, what, with, start, count, letters);
+  FUZZ_CHECK(inPlace == reference::Replace(text, what, with, start, count, letters));
 }
 
 void Cut(const Arguments& a) {
@@ -127,7 +129,7 @@ void Lower(const Arguments& a) {
   FUZZ_CHECK(ToLowerAscii(lower) == lower);
   // On ASCII texts a search that ignores case is an exact search of the lower-cased texts.
   if (!HasDoubleByte(text) && !HasDoubleByte(what)) {
-    FUZZ_CHECK(FindText(lower, ToLowerAscii(what), 1, false) == FindText(text, what, 1, true));
+    FUZZ_CHECK(FindText(lower, ToLowerAscii(what), 1, Case::kMatch) == FindText(text, what, 1, Case::kIgnore));
   }
 }
 
@@ -142,19 +144,19 @@ void AfterLast(const Arguments& a) {
   const Text& text = a.T(1);
   const Text& marker = a.T(2);
   const int skipTail = a.N(3);
-  const bool ignoreCase = a.Flag(4);
-  const Text after = TextAfterLast(text, marker, skipTail, ignoreCase);
+  const Case letters = a.Flag(4) ? Case::kIgnore : Case::kMatch;
+  const Text after = TextAfterLast(text, marker, skipTail, letters);
   FUZZ_CHECK(IsSuffix(after, text));
   // A tail of zero bytes or fewer leaves the whole text to search.
-  if (skipTail < 0) FUZZ_CHECK(after == TextAfterLast(text, marker, 0, ignoreCase));
+  if (skipTail < 0) FUZZ_CHECK(after == TextAfterLast(text, marker, 0, letters));
   if (!after.empty() && !marker.empty()) {
-    FUZZ_CHECK(StandsAt(text, static_cast<int>(text.size() - after.size() - marker.size()) + 1, marker, ignoreCase));
+    FUZZ_CHECK(StandsAt(text, static_cast<int>(text.size() - after.size() - marker.size()) + 1, marker, letters == Case::kIgnore));
   }
 }
 
 void Between(const Arguments& a) {
   const Text& text = a.T(1);
-  const Text between = TextBetween(text, a.T(2), a.T(3), a.N(4), a.Flag(5));
+  const Text between = TextBetween(text, a.T(2), a.T(3), a.N(4), a.Flag(5) ? Case::kIgnore : Case::kMatch);
   FUZZ_CHECK(text.find(between) != Text::npos);
 }
 

@@ -20,34 +20,6 @@ const LibraryFile kLibraryFiles[kLibraryCount] = {
 const char* const kLibraryFolderName = "/ASM";
 const char* const kMissingLibraryTitle = "Quillet";
 
-std::vector<TextView> SplitTextViews(TextView text, TextView delimiter) {
-  std::vector<TextView> items;
-  if (text.empty()) return items;
-  if (delimiter.empty()) {
-    items.push_back(text);
-    return items;
-  }
-  const size_t length = text.size();
-  size_t cut = 0;
-  size_t i = 0;
-  while (i < length) {
-    if (text.compare(i, delimiter.size(), delimiter) == 0) {
-      items.push_back(text.substr(cut, i - cut));
-      i += delimiter.size();
-      cut = i;
-    } else {
-      i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
-    }
-  }
-  if (cut < length) items.push_back(text.substr(cut));
-  return items;
-}
-
-std::vector<Text> SplitText(const Text& text, const Text& delimiter) {
-  const std::vector<TextView> views = SplitTextViews(text, delimiter);
-  return std::vector<Text>(views.begin(), views.end());
-}
-
 bool FileExists(const Text& path) {
   if (path.empty()) return false;
   return platform::IsExistingFile(platform::Cp936ToUtf16(path));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "text/text.h"
 
 // One loaded library: the file's content up to its first zero byte, and that text split at CR LF.
 struct FeatureLibrary {
@@ -36,12 +36,6 @@ extern const LibraryFile kLibraryFiles[kLibraryCount];
 // The folder beside the host's executable that holds the libraries, and the missing-library box's title.
 extern const char* const kLibraryFolderName;  // "/ASM"
 extern const char* const kMissingLibraryTitle;  // "Quillet"
-
-// Splits text at every occurrence of the delimiter, stepping over double-byte characters; a final
-// delimiter adds no empty element and an empty text gives no element.
-std::vector<Text> SplitText(const Text& text, const Text& delimiter);
-// The same items as stretches of the text.
-std::vector<TextView> SplitTextViews(TextView text, TextView delimiter);
 
 // Whether the code page 936 path names an existing entry that is not a directory.
 bool FileExists(const Text& path);

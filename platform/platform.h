@@ -1,5 +1,5 @@
 // The few system services the logic needs. One implementation for Windows, one for Linux;
-// nothing outside platform/, shell/, window/, the dump readers and testhost/ includes <windows.h>.
+// nothing outside platform/, shell/, window/ and testhost/ includes <windows.h>.
 #pragma once
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The main Plugins menu and the CPU disassembler pane's menu: two items of a shelved single-step
 // mode, and the function-body walk into the host or into the output window.
+#include "host/records.h"
 #include "shell/actions.h"
 #include "shell/function_walk.h"
 #include "shell/host.h"
-#include "shell/host_records.h"
 #include "shell/keys.h"
 #include "shell/message_box.h"
 #include "window/output_window.h"

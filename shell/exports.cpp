@@ -6,15 +6,17 @@
 #include <cstring>
 
 #include "dump/hex_export.h"
+#include "host/records.h"
 #include "shell/actions.h"
 #include "shell/host.h"
-#include "shell/host_records.h"
 #include "shell/menus.h"
 #include "shell/module.h"
 
 extern "C" {
 
+// The host's first call into the module: the start routine runs here, outside the loader lock.
 int ODBG_Plugindata(char* shortName) {
+  StartModule();
   std::memcpy(shortName, kPluginName, std::strlen(kPluginName) + 1);
   host::RecordHostModule();
   return host::PLUGIN_VERSION;
@@ -52,13 +54,13 @@ BOOL WINAPI DllEntry(HINSTANCE /*instance*/, DWORD /*reason*/, LPVOID /*reserved
 
 const uint8_t* WINAPI HexTextToBytesExport(const char* text) { return ConvertHexForExport(text); }
 
-// The loader's entry: the start routine on load, the clean-up on unload.
+// The loader's entry: the clean-up on unload. The start routine waits for _ODBG_Plugindata, so
+// that its message box and the end of the process never happen under the loader lock.
 BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID reserved) {
-  if (reason == DLL_PROCESS_ATTACH) StartModule();
   // A non-null `reserved` on detach means the whole process is ending: the system reclaims the
   // memory and the windows, and destroying windows at that point is not safe. Clean up only when
   // the host unloads the module from a process that goes on.
-  else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) CleanUpModule();
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) CleanUpModule();
   return TRUE;
 }
 

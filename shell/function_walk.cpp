@@ -1,8 +1,8 @@
 #include "shell/function_walk.h"
 
+#include "host/records.h"
 #include "shell/cpu_pane.h"
 #include "shell/host.h"
-#include "shell/host_records.h"
 #include "shell/module.h"
 #include "walk/comment_output.h"
 #include "walk/line_output.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
+#include "text/text.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 
 const char* const kPluginName = "Skrivla-\xB8\xF6\xC8\xCB\xB0\xE6";  // Skrivla-个人版
 

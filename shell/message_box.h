@@ -2,7 +2,7 @@
 // system-modal, and titled "信息：" when they have no title of their own.
 #pragma once
 
-#include "engine/text.h"
+#include "text/text.h"
 
 constexpr unsigned kBoxTaskModal = 0x2000;
 constexpr unsigned kBoxSystemModal = 0x1000;

@@ -19,14 +19,14 @@ bool cleanUpArranged = false;
 ModuleState& Module() { return *state; }
 
 void StartModule() {
+  if (state != nullptr) return;  // once per load, however often the host asks for the name
   // 1. The module-wide objects, empty: the six libraries, then the window's auto-fit object
   //    (created here, before the libraries are loaded).
   state = new ModuleState();
   StartWindowPart();
   // 2. From here on an unload releases what exists.
   cleanUpArranged = true;
-  // 3. Texts are code page 936 throughout: the platform layer converts with that code page only.
-  // 4. Fill the libraries; a missing one ends the process here.
+  // 3. Fill the libraries; a missing one ends the process here.
   LoadFeatureLibraries(state->libraries);
 }
 

@@ -1,4 +1,4 @@
-// The module's life: the start routine that runs when the host loads it, the module-wide state
+// The module's life: the start routine that runs when the host first calls it, the module-wide state
 // it creates, and the clean-up that runs when the host unloads it.
 #pragma once
 
@@ -12,8 +12,9 @@ struct ModuleState {
 // The module's state; only valid between StartModule and CleanUpModule.
 ModuleState& Module();
 
-// Creates the module-wide state, arranges the clean-up and loads the feature libraries. A missing
-// library shows its message and ends the process.
+// Creates the module-wide state, arranges the clean-up and loads the feature libraries, once per
+// load: at the host's first call into the module. A missing library shows its message and ends
+// the process.
 void StartModule();
 
 // Releases everything the module keeps. Does nothing unless the start routine arranged it, so it

@@ -15,24 +15,21 @@
 
 namespace {
 
-WNDPROC paneProcedure = nullptr;
+bool timing = false;
 int downsTimed = 0;
 LARGE_INTEGER firstDown, lastDown;
 
-// In front of the pane's own procedure: notes when each Down key arrives.
-LRESULT CALLBACK TimingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN && wParam == VK_DOWN) {
-    QueryPerformanceCounter(&lastDown);
-    if (downsTimed++ == 0) firstDown = lastDown;
-  }
-  return CallWindowProcW(paneProcedure, window, message, wParam, lParam);
+// Notes when each Down key reaches the pane.
+void NoteDownKey() {
+  QueryPerformanceCounter(&lastDown);
+  if (downsTimed++ == 0) firstDown = lastDown;
 }
 
 // --time-downs: from here on, the pane notes the time of every Down key it receives.
 void RunTimeDowns(const OptionValues&) {
-  if (paneProcedure != nullptr) return;
-  paneProcedure = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(CpuPaneWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimingProcedure)));
+  if (timing) return;
+  timing = true;
+  AddDownKeyObserver(NoteDownKey);
 }
 
 // --down-times: "down-times N MS", the number of Down keys received since --time-downs and the
@@ -64,9 +61,12 @@ void RunBareDown(const OptionValues& values) {
 }
 
 const Option kBenchOptions[] = {
-    {"--time-downs", 0, true, RunTimeDowns},
-    {"--down-times", 0, true, RunDownTimes},
-    {"--bare-down", 1, true, RunBareDown},
+    {"--time-downs", 0, true, RunTimeDowns, "from here on the CPU pane notes when each Down key arrives"},
+    {"--down-times", 0, true, RunDownTimes,
+     "prints \"down-times N MS\": the Down keys since --time-downs and the milliseconds from the first to "
+     "the last"},
+    {"--bare-down", 1, true, RunBareDown,
+     "N  N Down keys pressed as the walk presses them, with nothing else done per step"},
 };
 
 const bool registered = RegisterOptions(kBenchOptions);

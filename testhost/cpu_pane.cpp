@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/host_state.h"
 #include "testhost/transcript.h"
 
@@ -16,6 +16,7 @@ HWND pane = nullptr;
 HWND elsewhere = nullptr;
 int downKeys = 0;       // Down keys that reached the pane since the last flush
 int keysElsewhere = 0;  // keys that reached the window elsewhere
+std::vector<void (*)()> downKeyObservers;
 
 void MoveSelectionDown() {
   HostState& host = Host();
@@ -64,7 +65,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (wParam == VK_DOWN && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
       ++downKeys;
       MoveSelectionDown();
-      if (Host().afterDownKey != nullptr) Host().afterDownKey();
+      for (auto observer : downKeyObservers) observer();
       return 0;
     }
     FlushKeys();
@@ -107,6 +108,8 @@ void CreateHostWindows() {
 }
 
 HWND CpuPaneWindow() { return pane; }
+
+void AddDownKeyObserver(void (*observer)()) { downKeyObservers.push_back(observer); }
 
 void RestoreFocus() {
   HWND target = Host().focus ? pane : elsewhere;

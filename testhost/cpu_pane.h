@@ -11,6 +11,10 @@ HWND CpuPaneWindow();
 // Gives the keyboard focus back to the pane, or to the window elsewhere with --no-focus.
 void RestoreFocus();
 
+// Calls `observer` each time the pane has handled a Down key, in the order the observers were
+// added: the one way for options to act at a Down key.
+void AddDownKeyObserver(void (*observer)());
+
 // Records the Down keys counted since the last call as "keys down=N" (nothing when none).
 void FlushKeys();
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/host_state.h"
 #include "testhost/transcript.h"
 

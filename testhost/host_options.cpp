@@ -68,17 +68,21 @@ void RunAnswer(const OptionValues& values) {
 void RunTraceCalls(const OptionValues&) { Host().traceCalls = true; }
 
 const Option kHostOptions[] = {
-    {"--listing", 1, false, RunListing},
-    {"--status", 1, false, RunStatus},
-    {"--cpu", 1, false, RunCpu},
-    {"--no-cpu-pane", 0, false, RunNoCpuPane},
-    {"--dump", 1, false, RunDump},
-    {"--no-dump-pane", 0, false, RunNoDumpPane},
-    {"--pane-size", 1, false, RunPaneSize},
-    {"--no-focus", 0, false, RunNoFocus},
-    {"--version", 1, false, RunVersion},
-    {"--answer", kValueList, false, RunAnswer},
-    {"--trace-calls", 0, false, RunTraceCalls},
+    {"--listing", 1, false, RunListing, "FILE  the listing served as memory and disassembly"},
+    {"--status", 1, false, RunStatus, "N  what _Getstatus answers (0: no program is being debugged)"},
+    {"--cpu", 1, false, RunCpu,
+     "SEL0[,SEL1]  the CPU disassembler pane's selection (without SEL1: the instruction at SEL0)"},
+    {"--no-cpu-pane", 0, false, RunNoCpuPane, "the host has no CPU disassembler pane"},
+    {"--dump", 1, false, RunDump, "SEL0[,SEL1]  the CPU dump pane's selection"},
+    {"--no-dump-pane", 0, false, RunNoDumpPane, "the host has no CPU dump pane"},
+    {"--pane-size", 1, false, RunPaneSize, "N  the size of the memory both panes show"},
+    {"--no-focus", 0, false, RunNoFocus,
+     "the keyboard focus is on another window of the host, not on the CPU pane"},
+    {"--version", 1, false, RunVersion, "N  the host's plug-in interface version given to _ODBG_Plugininit"},
+    {"--answer", kValueList, false, RunAnswer,
+     "ok|yes|no|cancel|abort|retry|ignore ...  the answers to the next message boxes, in order"},
+    {"--trace-calls", 0, false, RunTraceCalls,
+     "a \"call ...\" line for each call of a host function, with whether its buffers arrived zero-filled"},
 };
 
 const bool registered = RegisterOptions(kHostOptions);

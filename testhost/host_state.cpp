@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 
 HostState& Host() {
   static HostState state = [] {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 
 // A pane descriptor as the host keeps it: at least as large as the host's record, zero-filled
 // but for the fields the module reads.
@@ -36,9 +36,8 @@ struct HostState {
   std::map<uint32_t, std::string> comments;  // merged comments by address, as the host shows them
   uint32_t cpuThreadId = 0x7B0;
   bool traceCalls = false;  // record every call of a host function
-  // Hooks of the hostile options (hostile_options.cpp): after the CPU pane has handled a Down key,
-  // and after _Disasm has filled a record from a listing line.
-  void (*afterDownKey)() = nullptr;
+  // Hook of the hostile options (hostile_options.cpp): after _Disasm has filled a record from a
+  // listing line.
   void (*afterDisasm)(uint8_t* record, const ListingLine& line) = nullptr;
 };
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "host/records.h"
 #include "platform/platform.h"
-#include "shell/host_records.h"
+#include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
 #include "testhost/module_loader.h"
 #include "testhost/options.h"
+#include "testhost/output_window.h"
 #include "testhost/transcript.h"
 
 namespace {
@@ -111,15 +113,11 @@ struct DownKeyEvent {
 DownKeyEvent downKeyEvent;
 int downKeysSeen = 0;
 
-const wchar_t kOutputWindowTitle[] =
-    L"\x5916\x90E8\x8F93\x51FA\x7A97\x53E3-\x770B\x4E0D\x5B8C\x6574\x6307\x4EE4\x53EF\x4EE5\x76F4"
-    L"\x63A5\x62C9\x5927-\x7A97\x53E3\x7EC4\x4EF6\x81EA\x9002\x5E94";  // 外部输出窗口-看不完整指令可以直接拉大-窗口组件自适应
-
 void AtDownKey() {
   if (++downKeysSeen != downKeyEvent.key) return;
   transcript::Emit("down-key " + std::to_string(downKeysSeen) + " " + downKeyEvent.action);
   if (downKeyEvent.action == "close-window") {
-    HWND window = FindWindowW(nullptr, kOutputWindowTitle);
+    HWND window = FindOutputWindow();
     if (window != nullptr) SendMessageW(window, WM_CLOSE, 0, 0);
   } else if (downKeyEvent.action == "action") {
     Exports().Pluginaction(host::PM_MAIN, 3, nullptr);
@@ -144,15 +142,22 @@ void RunOnDownKey(const OptionValues& values) {
     UsageError("--on-down-key: close-window, action or export");
   }
   downKeysSeen = 0;
-  Host().afterDownKey = AtDownKey;
+  static bool observing = false;
+  if (!observing) AddDownKeyObserver(AtDownKey);
+  observing = true;
 }
 
 const Option kHostileOptions[] = {
-    {"--menu-at", 1, true, RunMenuAt},
-    {"--lock-library", 1, false, RunLockLibrary},
-    {"--export-file", 1, true, RunExportFile},
-    {"--long-texts", 0, false, RunLongTexts},
-    {"--on-down-key", 1, false, RunOnDownKey},
+    {"--menu-at", 1, true, RunMenuAt,
+     "ORIGIN,noaccess|freed|kernel  _ODBG_Pluginmenu with a descriptor pointer that cannot be read"},
+    {"--lock-library", 1, false, RunLockLibrary,
+     "NAME  the library held open without sharing, before the module loads"},
+    {"--export-file", 1, true, RunExportFile, "FILE  the export with the file's bytes as its text"},
+    {"--long-texts", 0, false, RunLongTexts,
+     "_Disasm fills the record's texts to its end, without a zero byte when they fill it"},
+    {"--on-down-key", 1, false, RunOnDownKey,
+     "N,close-window|action|export[,TEXT]  at the pane's Nth Down key the user closes the output window, "
+     "chooses the walk again, or another program calls the export"},
 };
 
 const bool registered = RegisterOptions(kHostileOptions);

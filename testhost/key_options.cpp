@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
 #include "testhost/module_loader.h"
@@ -55,8 +55,9 @@ void RunShowCpu(const OptionValues&) {
 }
 
 const Option kKeyOptions[] = {
-    {"--press", 1, true, RunPress},
-    {"--show-cpu", 0, true, RunShowCpu},
+    {"--press", 1, true, RunPress,
+     "KEY  a key pressed through the system's keyboard input: down, or ctrl+a and the like"},
+    {"--show-cpu", 0, true, RunShowCpu, "prints the CPU pane's selection"},
 };
 
 const bool registered = RegisterOptions(kKeyOptions);

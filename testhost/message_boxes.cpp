@@ -7,6 +7,7 @@
 
 #include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
+#include "testhost/input_order.h"
 #include "testhost/transcript.h"
 
 namespace {
@@ -145,6 +146,9 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
       SetPropW(window, kAnsweredProperty, reinterpret_cast<HANDLE>(1));
       PostMessageW(answerer, kAnswerBox, wParam, 0);
     }
+  } else if (code == HCBT_DESTROYWND && GetPropW(reinterpret_cast<HWND>(wParam), kAnsweredProperty) != nullptr) {
+    RemovePropW(reinterpret_cast<HWND>(wParam), kAnsweredProperty);
+    NoteBoxClosed();
   }
   return CallNextHookEx(hook, code, wParam, lParam);
 }

@@ -9,11 +9,12 @@
 #include "testhost/message_boxes.h"
 #include "testhost/options.h"
 #include "testhost/transcript.h"
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 
 namespace {
 
 HMODULE module = nullptr;
+bool loaded = false;
 bool started = false;
 bool unloaded = false;
 ModuleExports exports;
@@ -49,9 +50,9 @@ long long HeapInUse() {
 
 }  // namespace
 
-void EnsureModuleStarted() {
-  if (started) return;
-  started = true;
+void EnsureModuleLoaded() {
+  if (loaded) return;
+  loaded = true;
   // Like the host, the windows exist and every message box is caught before the module loads.
   InstallMessageBoxHook();
   CreateHostWindows();
@@ -76,6 +77,12 @@ void EnsureModuleStarted() {
   Resolve(exports.Pluginshortcut, "_ODBG_Pluginshortcut");
   Resolve(exports.DllEntry, "DllEntry");
   Resolve(exports.HexTextToBytes, kHexExportName);
+}
+
+void EnsureModuleStarted() {
+  if (started) return;
+  started = true;
+  EnsureModuleLoaded();
 
   // The host's 32-byte name buffer, filled with a non-zero byte so a missing terminator shows.
   char name[32 + 1];

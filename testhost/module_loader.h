@@ -18,6 +18,10 @@ struct ModuleExports {
   const uint8_t*(WINAPI* HexTextToBytes)(const char* text);
 };
 
+// Loads the module (once) and looks up its exports, without calling any of them. A module that
+// ends the process while it loads ends the test host with its exit code.
+void EnsureModuleLoaded();
+
 // Loads the module (once), then calls _ODBG_Plugindata and _ODBG_Plugininit. A module that
 // ends the process while it loads ends the test host with its exit code.
 void EnsureModuleStarted();

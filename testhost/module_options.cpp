@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/host_records.h"
+#include "host/records.h"
 #include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
 #include "testhost/module_loader.h"
@@ -94,6 +94,14 @@ void RunExport(const OptionValues& values) {
   RecordExport(Exports().HexTextToBytes(text.c_str()));
 }
 
+// The export, called by another program after the module has loaded and before the host's first
+// call into it.
+void RunExportBeforeStart(const OptionValues& values) {
+  EnsureModuleLoaded();
+  RunExport(values);
+  AfterModuleCall();
+}
+
 void RunExportNull(const OptionValues&) { RecordExport(Exports().HexTextToBytes(nullptr)); }
 
 void RunSaveUdd(const OptionValues&) {
@@ -130,18 +138,22 @@ void RunDllEntry(const OptionValues& values) {
 void RunUnload(const OptionValues&) { UnloadModule(); }
 
 const Option kModuleOptions[] = {
-    {"--menu", 1, true, RunMenu},
-    {"--menu-null", 1, true, RunMenuNull},
-    {"--menu-unreadable", 1, true, RunMenuUnreadable},
-    {"--action", 1, true, RunAction},
-    {"--paused", 1, true, RunPaused},
-    {"--export", 1, true, RunExport},
-    {"--export-null", 0, true, RunExportNull},
-    {"--saveudd", 0, true, RunSaveUdd},
-    {"--uddrecord", 1, true, RunUddRecord},
-    {"--shortcut", 1, true, RunShortcut},
-    {"--dllentry", 1, true, RunDllEntry},
-    {"--unload", 0, true, RunUnload},
+    {"--menu", 1, true, RunMenu, "ORIGIN  _ODBG_Pluginmenu for the menu at ORIGIN"},
+    {"--menu-null", 1, true, RunMenuNull, "ORIGIN  _ODBG_Pluginmenu with a null descriptor"},
+    {"--menu-unreadable", 1, true, RunMenuUnreadable,
+     "ORIGIN  _ODBG_Pluginmenu with a descriptor whose last bytes lie in a page that cannot be read"},
+    {"--action", 1, true, RunAction, "ORIGIN,N  the user chooses item N of the menu at ORIGIN"},
+    {"--paused", 1, true, RunPaused, "REASON  _ODBG_Paused"},
+    {"--export", 1, true, RunExport, "TEXT  the hex conversion export called with TEXT"},
+    {"--export-null", 0, true, RunExportNull, "the hex conversion export called with a null text"},
+    {"--export-before-start", 1, false, RunExportBeforeStart,
+     "TEXT  another program calls the export after the module has loaded, before the host's first call "
+     "into it"},
+    {"--saveudd", 0, true, RunSaveUdd, "_ODBG_Pluginsaveudd"},
+    {"--uddrecord", 1, true, RunUddRecord, "TAG  _ODBG_Pluginuddrecord with another plug-in's record"},
+    {"--shortcut", 1, true, RunShortcut, "ORIGIN,KEY  _ODBG_Pluginshortcut"},
+    {"--dllentry", 1, true, RunDllEntry, "REASON  the module's DllEntry export"},
+    {"--unload", 0, true, RunUnload, "unloads the module and prints what it left behind"},
 };
 
 const bool registered = RegisterOptions(kModuleOptions);

@@ -1,5 +1,6 @@
 #include "testhost/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,17 @@ const Option* FindOption(const std::string& name) {
 }
 
 bool IsOptionName(const std::string& argument) { return argument.size() > 2 && argument.compare(0, 2, "--") == 0; }
+
+// Every option with its help, by name.
+void PrintHelp() {
+  std::vector<const Option*> options = Registry();
+  std::sort(options.begin(), options.end(),
+            [](const Option* a, const Option* b) { return std::string(a->name) < b->name; });
+  for (const Option* option : options) {
+    const std::string help = option->help != nullptr ? option->help : "";
+    std::printf("%s%s%s\n", option->name, option->valueCount == 0 ? "  " : " ", help.c_str());
+  }
+}
 
 }  // namespace
 
@@ -102,6 +114,10 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     const Option* option;
     OptionValues values;
   };
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    PrintHelp();
+    return 0;
+  }
   // Read everything first, so that a wrong argument stops the host before the module runs.
   std::vector<Step> steps;
   for (size_t i = 0; i < arguments.size();) {

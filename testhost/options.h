@@ -1,11 +1,11 @@
 // The test host's options. Each file that adds options keeps its own table and registers it:
 //
-//   const Option kMyOptions[] = {{"--thing", 1, true, RunThing}, ...};
+//   const Option kMyOptions[] = {{"--thing", 1, true, RunThing, "N  what it does"}, ...};
 //   const bool registered = RegisterOptions(kMyOptions);
 //
 // Options run in the order given. Before the first option that needs the module, the host loads
 // it and calls _ODBG_Plugindata and _ODBG_Plugininit; options that set the host up therefore
-// take effect for loading only when they come first.
+// take effect for loading only when they come first. --help prints every option with its help.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,9 @@ struct Option {
   int valueCount;    // a fixed number of values, or kValueList
   bool needsModule;  // loads and initialises the module first; messages are handled after it
   void (*run)(const OptionValues& values);
+  // What --help prints after the name: the values first when there are any ("N,TEXT  what it
+  // does"), then what the option does.
+  const char* help = nullptr;
 };
 
 bool RegisterOptions(const Option* options, size_t count);

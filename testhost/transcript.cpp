@@ -1,10 +1,9 @@
 #include "testhost/transcript.h"
 
-#include <windows.h>
-
 #include <cstdio>
 
-#include "tools/listing/listing.h"
+#include "platform/platform.h"
+#include "text/encoding.h"
 
 namespace transcript {
 
@@ -32,29 +31,14 @@ std::string QuoteCp936(const std::string& cp936) { return Quote(Cp936ToUtf8(cp93
 
 std::string QuoteWide(const std::wstring& text) { return Quote(WideToUtf8(text)); }
 
-namespace {
-
-std::string FromWide(UINT codePage, const std::wstring& text) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
-
-std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text); }
+std::string WideToUtf8(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
 
 std::wstring Utf8ToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
+  const std::u16string units = Utf8ToUtf16(text);
+  return std::wstring(units.begin(), units.end());
 }
 
-std::string Utf8ToCp936(const std::string& text) { return FromWide(936, Utf8ToWide(text)); }
+std::string Utf8ToCp936(const std::string& text) { return platform::Utf16ToCp936(Utf8ToUtf16(text)); }
 
 std::string Address(uint32_t value) {
   char buffer[16];

@@ -44,8 +44,8 @@ void RunWithhold(const OptionValues& values) { SetLastCharacter("--withhold", va
 void RunProvide(const OptionValues& values) { SetLastCharacter("--provide", values[0], values[0].back()); }
 
 const Option kWithholdOptions[] = {
-    {"--withhold", 1, false, RunWithhold},
-    {"--provide", 1, false, RunProvide},
+    {"--withhold", 1, false, RunWithhold, "NAME  the host stops exporting the function NAME"},
+    {"--provide", 1, false, RunProvide, "NAME  the host exports the function NAME again"},
 };
 
 const bool registered = RegisterOptions(kWithholdOptions);

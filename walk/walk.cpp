@@ -8,8 +8,9 @@ const char* const kClosingComment =
     "\xC7\xEB\xBF\xB4\xBC\xC4\xB4\xE6\xC6\xF7" "eax\xB5\xC4\xD6\xB5";
 
 bool IsStopInstruction(const Text& instruction) {
-  // Lowered copies; the caller's text stays as the host printed it.
-  return FindText(ToLowerAscii(instruction), ToLowerAscii("ret"), 1, false) != -1;
+  // "ret" in any case. A match starts on a character and holds no byte from 0x80 up, so it never
+  // takes in a trail byte: the same answer as searching a lower-cased copy, without the copy.
+  return FindText(instruction, "ret", 1, Case::kIgnore) != -1;
 }
 
 WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries, int stepLimit) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
 #include "libraries/feature_library.h"
+#include "text/text.h"
 
 // At most this many steps, so at most one instruction more than this per walk.
 constexpr int kWalkStepLimit = 6000;

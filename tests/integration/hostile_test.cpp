@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "tests/support/gbk.h"
 #include "transcript_lines.h"
-#include "tests/unit/gbk.h"
 
 namespace {
 

@@ -188,7 +188,7 @@ std::set<std::string> OpenedFiles(int notify, const std::vector<int>& watches, c
 }
 
 // A missing library stops the start: its message titled "Quillet", then the end of the whole
-// process with exit code 0 before the host gets to call the module. The libraries before it have
+// process with exit code 0 inside the host's first call, before the module has answered it. The libraries before it have
 // been read; those after it are never opened.
 class MissingLibrary : public ::testing::TestWithParam<size_t> {};
 
@@ -223,5 +223,26 @@ TEST_P(MissingLibrary, ShowsItsMessageAndEndsTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLibrary, MissingLibrary, ::testing::Range<size_t>(0, std::size(kLibraries)));
+
+// The start routine runs at the host's first call into the module, _ODBG_Plugindata, not while
+// the module loads: another program that calls the export between the two sees a module that has
+// read nothing yet. The libraries are then read before the host's first call returns, and a
+// missing one still shows its message and ends the process inside that call.
+TEST(StartRoutine, RunsAtTheHostsFirstCallIntoTheModule) {
+  const HostRun started = RunTestHost({"--export-before-start", "4D5A", "--menu", "0"});
+  EXPECT_EQ(started.transcript, Lines({"export 1 2 4D5A"}) + kStarted + Lines({"menu 0 1 " + kMainMenu, "exit 0"}));
+  EXPECT_EQ(started.exitCode, 0);
+
+  const std::string folder = TestFolder() + "/host";
+  std::vector<std::string> present;
+  for (size_t i = 1; i < std::size(kLibraries); ++i) present.push_back(kLibraries[i].file);
+  MakeHostFolder(folder, present);
+  HostSetup setup;
+  setup.folder = folder;
+  const HostRun missing = RunTestHost({"--export-before-start", "4D5A", "--menu", "0"}, setup);
+  EXPECT_EQ(missing.transcript, Lines({"export 1 2 4D5A", "msgbox \"Quillet\" \"" + std::string(kLibraries[0].message) +
+                                                              "\" ok none owner=none modal=task -> ok"}));
+  EXPECT_EQ(missing.exitCode, 0);
+}
 
 }  // namespace

@@ -2,6 +2,10 @@
 // the system's keyboard input delivers, as the module's key presses will.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 
 namespace {
@@ -32,6 +36,35 @@ TEST(CpuPane, MovesDownOnTheDownKeyAndRecordsOtherKeys) {
                                 "cpu 00401003 00401004",
                                 "exit 0",
                             }));
+}
+
+// Every option tells what it does: --help prints one line an option, by name, with its values
+// and its help after the name, and runs nothing else.
+TEST(Help, ListsEveryOptionWithWhatItDoes) {
+  const HostRun run = RunTestHost({"--help"});
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; start < run.transcript.size(); start = end + 1) {
+    end = run.transcript.find('\n', start);
+    lines.push_back(run.transcript.substr(start, end - start));
+  }
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "exit 0");
+  lines.pop_back();
+  std::string previous;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(line.compare(0, 2, "--"), 0);
+    const std::string name = line.substr(0, line.find(' '));
+    EXPECT_LT(previous, name);
+    previous = name;
+    const size_t help = line.find("  ");
+    ASSERT_NE(help, std::string::npos);
+    EXPECT_GT(line.size(), help + 2) << "no help text";
+  }
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "--listing FILE  the listing served as memory and disassembly"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "--unload  unloads the module and prints what it left behind"),
+            lines.end());
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "tests/support/gbk.h"
 #include "transcript_lines.h"
-#include "tests/unit/gbk.h"
 
 namespace {
 
@@ -111,6 +111,31 @@ TEST(HostWalk, StopsAtTheFirstReturnMergesAndPressesCtrlAAfterTheDoneBox) {
                                            "listing 00401004 \"C3\" \"retn\" \"" + kClosing + "\"",
                                            "listing 00401005 \"57\" \"push edi\" \"\"",
                                            "listing 00401006 \"C2 0800\" \"retn 0x8\" \"\"",
+                                           "exit 0",
+                                       }));
+}
+
+// The pane would take a Ctrl+A pressed while the done box is still up only once the box is gone
+// (the box is closed with a posted click, handled before queued keys), so the transcript above
+// cannot tell the order. The moment each key enters the system's input can: Ctrl+A comes after
+// the done box has closed.
+TEST(HostWalk, PressesCtrlAOnlyOnceTheDoneBoxIsGone) {
+  const HostRun run = RunWalkHost({"--listing", WriteListing({"00401000\t55\tpush ebp", "00401001\tC3\tretn"}),
+                                   "--input-order", "--answer", "yes", "ok", "--action", "0,3"});
+  EXPECT_EQ(run.transcript, kStarted + Lines({
+                                           "action 0 3",
+                                           kQuestion + "yes",
+                                           "box closed",
+                                           Comment("00401000", "保存ebp"),
+                                           "input down",
+                                           Comment("00401001", kClosing),
+                                           "setcpu 00401000",
+                                           "merge 2",
+                                           "keys down=1",
+                                           kDoneHost,
+                                           "box closed",
+                                           "input ctrl+a",
+                                           "key ctrl+a",
                                            "exit 0",
                                        }));
 }

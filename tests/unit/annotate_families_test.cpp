@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/annotate.h"
+#include "libraries/lookup.h"
 #include "tests/unit/annotator_library.h"
 
 namespace {

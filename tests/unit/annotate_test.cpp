@@ -1,9 +1,10 @@
 #include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/annotators.h"
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/library_fixture.h"
 
 namespace {

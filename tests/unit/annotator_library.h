@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/annotate.h"
 #include "libraries/feature_library.h"
+#include "libraries/lookup.h"
 #include "tests/unit/library_fixture.h"
 
 struct ObservedKey {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/gbk.h"
-#include "tests/unit/temp_folder.h"
+#include "tests/support/gbk.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tools/check.h"
+#include "tools/quillet/check.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/annotator_library.h"
-#include "tests/unit/gbk.h"
 
 namespace {
 

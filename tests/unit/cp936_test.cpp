@@ -1,11 +1,11 @@
 // Code page 936 to UTF-8 says what the platform's conversion says, for every byte pair and in
 // context, whether or not it takes a text character by character.
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "tools/quillet/utf.h"
+#include "text/encoding.h"
 
 namespace {
 

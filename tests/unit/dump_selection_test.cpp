@@ -2,87 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "tests/support/fake_host_port.h"
+#include "tests/support/gbk.h"
 
 namespace {
 
-// A host whose memory is a set of instructions (address -> bytes and dump text). It checks that
-// every buffer it is handed arrives zero-filled and scribbles on it afterwards, so a reader that
-// reuses a buffer shows up.
-class FakeDumpHost : public DumpHost {
- public:
-  struct Instruction {
-    std::vector<uint8_t> bytes;
-    std::string dump;
-  };
-
-  bool hasPane = true;
-  int32_t sel0 = 0;
-  int32_t sel1 = 0;
-  std::map<uint32_t, Instruction> memory;
-  int threadQueries = 0;
-  std::vector<uint32_t> disassembled;  // addresses, in order
-  bool buffersZeroed = true;
-  bool argumentsRight = true;
-
-  bool CopyDumpPane(host::DumpDescriptor& copy) override {
-    if (!hasPane) return false;
-    std::memset(copy.bytes, 0x5A, sizeof copy.bytes);
-    std::memcpy(copy.bytes + host::kDumpSel0Offset, &sel0, 4);
-    std::memcpy(copy.bytes + host::kDumpSel1Offset, &sel1, 4);
-    return true;
-  }
-
-  uint32_t CpuThreadId() override {
-    ++threadQueries;
-    return kThread;
-  }
-
-  uint32_t ReadCommand(uint32_t address, uint8_t* code) override {
-    buffersZeroed = buffersZeroed && AllZero(code, host::kCommandBufferSize);
-    auto found = memory.find(address);
-    uint32_t n = 0;
-    if (found != memory.end()) {
-      n = static_cast<uint32_t>(found->second.bytes.size());
-      std::memcpy(code, found->second.bytes.data(), n);
-    }
-    std::memset(code + n, 0xCC, host::kCommandBufferSize - n);
-    lastRead = n;
-    return n;
-  }
-
-  void Disassemble(const uint8_t* code, uint32_t size, uint32_t address, uint8_t* decode, uint8_t* record, int mode,
-                   uint32_t thread) override {
-    buffersZeroed = buffersZeroed && AllZero(decode, host::kCommandBufferSize) &&
-                    AllZero(record, host::kDisasmRecordSize);
-    const Instruction& instruction = memory.at(address);
-    argumentsRight = argumentsRight && size == lastRead && mode == host::DISASM_RTRACE && thread == kThread &&
-                     std::memcmp(code, instruction.bytes.data(), size) == 0;
-    disassembled.push_back(address);
-    std::memset(decode, 0xCC, host::kCommandBufferSize);
-    std::memset(record, 0xCC, host::kDisasmRecordSize);
-    std::memcpy(record + host::kDisasmDumpOffset, instruction.dump.c_str(), instruction.dump.size() + 1);
-  }
-
- private:
-  static constexpr uint32_t kThread = 0x7B0;
-  uint32_t lastRead = 0;
-
-  static bool AllZero(const uint8_t* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      if (bytes[i] != 0) return false;
-    }
-    return true;
-  }
-};
-
-FakeDumpHost HostWithCode() {
-  FakeDumpHost host;
+FakeHostPort HostWithCode() {
+  FakeHostPort host;
   host.memory[0x401000] = {{0xE8, 0x12, 0x34, 0x00, 0x00}, "E8 12340000"};
   host.memory[0x401005] = {{0x64, 0xA1, 0, 0, 0, 0}, "64:A1 00000000"};
   host.memory[0x40100B] = {{0x8B, 0xEC}, "8BEC"};
@@ -110,7 +39,7 @@ TEST(DumpSelectionHex, ReadsWholeInstructionsFromSel0WhileBelowSel1) {
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDumpHost host = HostWithCode();
+    FakeHostPort host = HostWithCode();
     host.sel0 = c.sel0;
     host.sel1 = c.sel1;
     EXPECT_EQ(DumpSelectionHex(host), c.hex);
@@ -121,7 +50,7 @@ TEST(DumpSelectionHex, ReadsWholeInstructionsFromSel0WhileBelowSel1) {
 }
 
 TEST(DumpSelectionHex, ComparesAddressesAsSignedNumbers) {
-  FakeDumpHost host;
+  FakeHostPort host;
   host.memory[0x7FFFFFF0] = {{0x90}, "90"};
   host.memory[0x80000000] = {{0x90}, "90"};
   host.sel0 = 0x7FFFFFF0;
@@ -135,7 +64,7 @@ TEST(DumpSelectionHex, ComparesAddressesAsSignedNumbers) {
 }
 
 TEST(DumpSelectionHex, WithoutAPaneReadsNothing) {
-  FakeDumpHost host = HostWithCode();
+  FakeHostPort host = HostWithCode();
   host.hasPane = false;
   EXPECT_EQ(DumpSelectionHex(host), "");
   EXPECT_EQ(host.threadQueries, 0);
@@ -154,7 +83,7 @@ TEST(DumpSelectionHex, StopsWhereADumpTextDoesNotMoveTheAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDumpHost host = HostWithCode();
+    FakeHostPort host = HostWithCode();
     host.memory[0x40100D].dump = c.dump;
     host.sel0 = 0x40100B;
     host.sel1 = 0x401100;
@@ -171,7 +100,7 @@ TEST(CleanDumpText, RemovesBlanksFullWidthBlanksAndColons) {
 }
 
 TEST(DumpSelectedAddress, IsSel0AsASignedNumber) {
-  FakeDumpHost host;
+  FakeHostPort host;
   host.sel0 = 0x0048CAEE;
   host.sel1 = 0x0048CAEF;
   EXPECT_EQ(DumpSelectedAddress(host), 4770542);

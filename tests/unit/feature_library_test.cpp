@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/annotate.h"
-#include "tests/unit/gbk.h"
-#include "tests/unit/temp_folder.h"
+#include "libraries/lookup.h"
+#include "tests/support/gbk.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@ namespace {
 
 // Memory of two instructions: 128 bytes whose dump text fills its whole field without a zero
 // byte, with the instruction text right behind it, then a return.
-class FieldFillingHost : public DumpHost {
+class FieldFillingHost : public host::Port {
  public:
-  bool CopyDumpPane(host::DumpDescriptor& copy) override {
+  bool CopyPane(host::Pane, host::DumpDescriptor& copy) override {
     std::memset(copy.bytes, 0, sizeof copy.bytes);
     const int32_t sel0 = 0x401000, sel1 = 0x401081;
     std::memcpy(copy.bytes + host::kDumpSel0Offset, &sel0, 4);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/annotate.h"
 #include "engine/annotators.h"
+#include "libraries/lookup.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/annotator_library.h"
-#include "tests/unit/gbk.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // quillet check --listing: the engine over real instructions, and what each placeholder received.
-#include "tools/listing_check.h"
+#include "tools/quillet/listing_check.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/annotate.h"
-#include "tests/unit/gbk.h"
+#include "libraries/lookup.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/library_fixture.h"
-#include "tests/unit/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
@@ -34,8 +35,8 @@ TEST(ListingCheck, EveryKeyResolvesToItsOwnProbeLine) {
 }
 
 TEST(ListingCheck, TheTextBeforeAPlaceholderAnnouncesItsKind) {
-  const PlaceholderFill upper9{"XXXXXXXXX", 1, true};
-  const PlaceholderFill lower3{"xxx", 1, false};
+  const PlaceholderFill upper9{"XXXXXXXXX", 1, Case::kMatch};
+  const PlaceholderFill lower3{"xxx", 1, Case::kIgnore};
   const struct {
     std::string templ;
     PlaceholderFill fill;

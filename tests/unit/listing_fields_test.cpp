@@ -1,7 +1,7 @@
 // The one-pass scan of a line's first two fields takes exactly the lines the field rules take,
 // with the same fields: the reader trusts it for every well-formed line and asks the rules only
 // about the others.
-#include "tools/listing/listing_fields.h"
+#include "listing/listing_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/listing/listing_pane.h"
+#include "listing/listing_pane.h"
 
 #include <gtest/gtest.h>
 

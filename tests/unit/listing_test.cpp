@@ -1,10 +1,10 @@
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tests/unit/gbk.h"
+#include "tests/support/gbk.h"
 
 namespace {
 

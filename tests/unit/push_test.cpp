@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/annotate.h"
 #include "engine/annotators.h"
-#include "tests/unit/gbk.h"
+#include "libraries/lookup.h"
+#include "tests/support/gbk.h"
 #include "tests/unit/library_fixture.h"
 
 namespace {
@@ -164,10 +164,10 @@ TEST(ShippedPushLibrary, EveryKeyHasItsOwnLineAndPlaceholders) {
     EXPECT_FALSE(templ.empty());
     Text text = c.instruction;
     const Text comment = AnnotatePush(text, library);
-    EXPECT_EQ(FindText(comment, "xxx", 1, true), -1) << "placeholder left over";
+    EXPECT_EQ(FindText(comment, "xxx", 1, Case::kIgnore), -1) << "placeholder left over";
     int from = 1;
     for (const std::string& value : c.values) {
-      const int at = FindText(comment, value, from, false);
+      const int at = FindText(comment, value, from, Case::kMatch);
       EXPECT_NE(at, -1) << value;
       from = at + static_cast<int>(value.size());
     }

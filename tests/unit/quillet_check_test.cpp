@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/unit/gbk.h"
-#include "tests/unit/temp_folder.h"
+#include "tests/support/gbk.h"
+#include "tests/support/temp_folder.h"
 #include "tools/quillet/quillet.h"
 
 namespace {

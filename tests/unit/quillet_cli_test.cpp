@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "engine/annotate.h"
-#include "tests/unit/gbk.h"
-#include "tests/unit/temp_folder.h"
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
+#include "tests/support/gbk.h"
+#include "tests/support/temp_folder.h"
 #include "walk/line_output.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/quillet/utf.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "tests/unit/gbk.h"
-#include "tests/unit/temp_folder.h"
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
+#include "tests/support/gbk.h"
+#include "tests/support/temp_folder.h"
 #include "tools/quillet/quillet.h"
 #include "walk/walk.h"
 

@@ -7,9 +7,10 @@
 
 #include "engine/annotate.h"
 #include "engine/library_keys.h"
+#include "libraries/lookup.h"
+#include "listing/listing.h"
 #include "tests/unit/annotator_library.h"
-#include "tools/check.h"
-#include "tools/listing/listing.h"
+#include "tools/quillet/check.h"
 
 namespace {
 

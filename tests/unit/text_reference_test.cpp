@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "engine/annotate.h"
-#include "engine/text.h"
-#include "tests/unit/text_reference.h"
+#include "libraries/lookup.h"
+#include "tests/support/text_reference.h"
+#include "text/text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(TextReference, SearchesAndReplacementsAgreeWithTheirRules) {
     const Text text = RandomText(rng, round % 10 == 0 ? 200 : 40);
     const Text what = RandomText(rng, round % 7 == 0 ? 12 : 4);
     const int start = startPick(rng);
-    const bool flag = round % 2 == 0;
+    const Case flag = round % 2 == 0 ? Case::kIgnore : Case::kMatch;
     SCOPED_TRACE(::testing::Message() << "round " << round);
     ASSERT_EQ(FindText(text, what, start, flag), reference::Find(text, what, start, flag));
     ASSERT_EQ(FindTextBackward(text, what, start, flag), reference::FindBackward(text, what, start, flag));
@@ -50,7 +50,7 @@ TEST(TextReference, FeatureLineAgreesWithALineByLineScan) {
     const Text pattern = RandomText(rng, 3);
     int expected = 0;
     for (size_t i = 0; i < library.lines.size() && expected == 0; ++i) {
-      if (reference::Find(library.lines[i], pattern, 1, true) != -1) expected = static_cast<int>(i) + 1;
+      if (reference::Find(library.lines[i], pattern, 1, Case::kIgnore) != -1) expected = static_cast<int>(i) + 1;
     }
     SCOPED_TRACE(::testing::Message() << "round " << round);
     ASSERT_EQ(FindFeatureLine(library, pattern), expected);

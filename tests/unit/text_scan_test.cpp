@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "engine/annotate.h"
-#include "engine/text.h"
 #include "libraries/feature_library.h"
+#include "libraries/lookup.h"
+#include "text/text.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ bool PlainMatch(const std::string& text, size_t i, const std::string& what, bool
 
 size_t Step(const std::string& text, size_t i) { return static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1; }
 
-int PlainFind(const std::string& text, const std::string& what, int start, bool ignoreCase) {
+int PlainFind(const std::string& text, const std::string& what, int start, Case letters) {
+  const bool ignoreCase = letters == Case::kIgnore;
   size_t i = start < 1 ? 0 : static_cast<size_t>(start) - 1;
   if (i >= text.size()) return -1;
   if (what.empty()) return 1;
@@ -35,7 +36,8 @@ int PlainFind(const std::string& text, const std::string& what, int start, bool 
   return -1;
 }
 
-int PlainFindBackward(const std::string& text, const std::string& what, int start, bool ignoreCase) {
+int PlainFindBackward(const std::string& text, const std::string& what, int start, Case letters) {
+  const bool ignoreCase = letters == Case::kIgnore;
   size_t region = start < 1 ? 0 : static_cast<size_t>(start) - 1;
   if (region > text.size()) region = text.size();
   if (region == 0) return -1;
@@ -48,13 +50,13 @@ int PlainFindBackward(const std::string& text, const std::string& what, int star
 }
 
 std::string PlainReplace(const std::string& text, const std::string& what, const std::string& with, int start,
-                         int count, bool caseSensitive) {
+                         int count, Case letters) {
   size_t i = start < 1 ? 0 : static_cast<size_t>(start) - 1;
   if (text.empty() || what.empty() || i >= text.size() || count == 0) return text;
   std::string out = text.substr(0, i);
   int done = 0;
   while (text.size() - i >= what.size() && (count < 0 || done < count)) {
-    if (PlainMatch(text, i, what, !caseSensitive)) {
+    if (PlainMatch(text, i, what, letters == Case::kIgnore)) {
       out += with;
       i += what.size();
       ++done;
@@ -102,9 +104,9 @@ TEST(TextScan, SearchesAgreeWithThePlainWalk) {
     const std::string what = RandomText(rng, 0, 3);
     const int start = std::uniform_int_distribution<int>(-1, static_cast<int>(text.size()) + 2)(rng);
     const int count = std::uniform_int_distribution<int>(-1, 2)(rng);
-    const bool flag = (round & 1) != 0;
+    const Case flag = (round & 1) != 0 ? Case::kIgnore : Case::kMatch;
     SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(what) + " start " +
-                 std::to_string(start) + " count " + std::to_string(count) + (flag ? " flag" : ""));
+                 std::to_string(start) + " count " + std::to_string(count) + (flag == Case::kIgnore ? " flag" : ""));
     ASSERT_EQ(FindText(text, what, start, flag), PlainFind(text, what, start, flag));
     ASSERT_EQ(FindTextBackward(text, what, start, flag), PlainFindBackward(text, what, start, flag));
     ASSERT_EQ(ReplaceText(text, what, "Q", start, count, flag), PlainReplace(text, what, "Q", start, count, flag));
@@ -119,16 +121,16 @@ TEST(TextScan, LongRunsOfLeadRangeBytes) {
     for (size_t run = 0; run < 20; ++run) {
       const std::string text = lead + std::string(run, '\xD7') + marker + "ok";
       SCOPED_TRACE(std::to_string(lead.size()) + " " + std::to_string(run));
-      EXPECT_EQ(FindText(text, marker, 1, false), PlainFind(text, marker, 1, false));
-      EXPECT_EQ(TextAfterLast(text, marker, 0, false), run % 2 == 0 ? "ok" : "");
+      EXPECT_EQ(FindText(text, marker, 1, Case::kMatch), PlainFind(text, marker, 1, Case::kMatch));
+      EXPECT_EQ(TextAfterLast(text, marker, 0, Case::kMatch), run % 2 == 0 ? "ok" : "");
     }
   }
   // A trail byte that reads as the letter a is not the start of "ab".
-  EXPECT_EQ(FindText("\xB0" "ab", "AB", 1, true), -1);
-  EXPECT_EQ(FindText("\xB0" "aab", "AB", 1, true), 3);
+  EXPECT_EQ(FindText("\xB0" "ab", "AB", 1, Case::kIgnore), -1);
+  EXPECT_EQ(FindText("\xB0" "aab", "AB", 1, Case::kIgnore), 3);
   // Upper and lower case first letters interleaved: the earliest counts, whichever case it is.
-  EXPECT_EQ(FindText("xxXxX-Xx-", "x-", 1, true), 5);
-  EXPECT_EQ(ReplaceText("Xx-xX-", "X-", "#", 1, kAllOccurrences, false), "X#x#");
+  EXPECT_EQ(FindText("xxXxX-Xx-", "x-", 1, Case::kIgnore), 5);
+  EXPECT_EQ(ReplaceText("Xx-xX-", "X-", "#", 1, kAllOccurrences, Case::kIgnore), "X#x#");
 }
 
 TEST(TextScan, FeatureLineIsTheFirstLineThatHoldsThePattern) {
@@ -147,7 +149,7 @@ TEST(TextScan, FeatureLineIsTheFirstLineThatHoldsThePattern) {
     const std::string pattern = randomBytes(3);
     int expected = 0;
     for (size_t i = 0; i < library.lines.size() && expected == 0; ++i) {
-      if (PlainFind(library.lines[i], pattern, 1, true) != -1) expected = static_cast<int>(i) + 1;
+      if (PlainFind(library.lines[i], pattern, 1, Case::kIgnore) != -1) expected = static_cast<int>(i) + 1;
     }
     SCOPED_TRACE(::testing::PrintToString(library.text) + " / " + ::testing::PrintToString(pattern));
     ASSERT_EQ(FindFeatureLine(library, pattern), expected);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "tests/support/gbk.h"
 #include "walk/comment_output.h"
 #include "walk/line_output.h"
 
@@ -109,6 +109,7 @@ TEST(Walk, StopTest) {
       {"re t", false},
       {"rep movs", false},
       {std::string("\x81r") + "et", false},   // "r" as the trail byte of a double-byte character
+      {std::string("\x81R") + "et", false},   // nor as an upper-case trail byte
       {std::string("\x81\x40") + "ret", true},  // after a whole double-byte character
       {Gbk(u8"注释ReT"), true},
   };

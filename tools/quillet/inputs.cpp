@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "platform/platform.h"
-#include "tools/quillet/utf.h"
+#include "text/encoding.h"
 
 std::vector<Option> ListingOptionTable(ListingOptions& options) {
   return {

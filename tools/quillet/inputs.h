@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "libraries/feature_library.h"
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/command.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tools/quillet/utf.h"
+#include "text/encoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 #include "tools/quillet/inputs.h"
 
 class ListingInput {

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "tools/quillet/utf.h"
+#include "text/encoding.h"
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdin), _O_BINARY);

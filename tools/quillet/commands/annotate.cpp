@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "engine/annotate.h"
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"

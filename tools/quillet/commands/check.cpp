@@ -6,11 +6,11 @@
 // same folder, when there is one.
 #include <ostream>
 
-#include "tools/check.h"
-#include "tools/listing/cp936.h"
-#include "tools/listing_check.h"
+#include "text/encoding.h"
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/catalogue_check.h"
+#include "tools/quillet/check.h"
+#include "tools/quillet/listing_check.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"

@@ -2,7 +2,7 @@
 // window's lines: from the start line down to the first instruction whose text holds "ret".
 #include <ostream>
 
-#include "tools/listing/listing_pane.h"
+#include "listing/listing_pane.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "walk/line_output.h"

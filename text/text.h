@@ -1,4 +1,4 @@
-// Text operations shared by the annotators. A Text is a code page 936 byte string; an absent
+// The plain text operations, shared by every floor above. A Text is a code page 936 byte string; an absent
 // text and an empty one are the same. Positions are 1-based byte positions, -1 means "not
 // found", searches and replacements step over a double-byte character (a byte of 0x80 or above
 // and the byte after it) as one unit, and case folding touches A-Z only.
@@ -6,53 +6,30 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using Text = std::string;
 // A stretch of a text that is read, not kept: an argument, or a piece cut from a text that outlives it.
 using TextView = std::string_view;
 
+// How ASCII letters compare in a search: in either case, or only in the same case.
+enum class Case { kIgnore, kMatch };
+
 // Replace every occurrence (the count argument of ReplaceText).
 constexpr int kAllOccurrences = -1;
 
 // Position of the first occurrence of `what` at or after `start` (less than 1 counts as 1); -1 when none.
-int FindText(TextView text, TextView what, int start, bool ignoreCase);
-
-// FindText of one `what` in many texts: what the search needs to know of `what` is worked out once.
-class TextFinder {
- public:
-  // `what` must outlive the finder.
-  TextFinder(TextView what, bool ignoreCase);
-  TextFinder(const char* what, size_t whatLength, bool ignoreCase);
-  // FindText(text, what, start, ignoreCase).
-  int FindIn(TextView text, int start) const;
-
-  class Scan;  // the matches in one text
-
- private:
-  // The byte of `what` that a scan looks for first.
-  struct Anchor {
-    size_t index = 0;                     // its position in what
-    unsigned char one = 0, other = 0;     // the byte, and its other case when both count
-    bool bothCases = false;
-  };
-  const Anchor& Rarest() const;
-
-  const char* what_;
-  size_t whatLength_;
-  bool ignoreCase_;
-  mutable Anchor rarest_;  // worked out when a long scan first needs it
-  mutable bool rarestReady_ = false;
-};
+int FindText(TextView text, TextView what, int start, Case letters);
 
 // Position of the last occurrence lying wholly within the first start-1 bytes; -1 when none.
-int FindTextBackward(TextView text, TextView what, int start, bool ignoreCase);
+int FindTextBackward(TextView text, TextView what, int start, Case letters);
 
 // The text with the first `count` occurrences at or after `start` replaced (kAllOccurrences or any
 // negative count: all of them). Replaced text is never searched again.
-Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, bool caseSensitive);
+Text ReplaceText(TextView text, TextView what, TextView with, int start, int count, Case letters);
 
 // ReplaceText on the text itself; `what` and `with` must not lie in it.
-void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, bool caseSensitive);
+void ReplaceInPlace(Text& text, TextView what, TextView with, int start, int count, Case letters);
 
 Text LeftText(TextView text, int n);
 Text RightText(TextView text, int n);
@@ -70,19 +47,20 @@ int CompareText(TextView a, TextView b);
 inline bool SameText(TextView a, TextView b) { return a == b; }
 
 // What follows the last occurrence of marker that ends at least skipTail bytes before the end.
-Text TextAfterLast(TextView text, TextView marker, int skipTail, bool ignoreCase);
-TextView AfterLastView(TextView text, TextView marker, int skipTail, bool ignoreCase);
+Text TextAfterLast(TextView text, TextView marker, int skipTail, Case letters);
+TextView AfterLastView(TextView text, TextView marker, int skipTail, Case letters);
 
 // What lies strictly between the first `open` found from `start` and the first `close` after it.
 // In both markers "#引号" stands for a double quote.
-Text TextBetween(TextView text, TextView open, TextView close, int start, bool ignoreCase);
-TextView BetweenView(TextView text, TextView open, TextView close, int start, bool ignoreCase);
+Text TextBetween(TextView text, TextView open, TextView close, int start, Case letters);
+TextView BetweenView(TextView text, TextView open, TextView close, int start, Case letters);
 
 // The text without its first / last n characters, counted as UTF-16 code units.
 Text DropFirstChars(TextView text, int n);
 Text DropLastChars(TextView text, int n);
 
-// UTF-16LE bytes of the text (up to its first zero byte) converted from code page 936.
-std::string TextToUtf16(TextView text, bool withTerminator);
-// Code page 936 text of UTF-16LE bytes, up to the first zero code unit.
-Text Utf16ToText(const std::string& bytes);
+// Splits text at every occurrence of the delimiter, stepping over double-byte characters; a final
+// delimiter adds no empty element and an empty text gives no element.
+std::vector<Text> SplitText(const Text& text, const Text& delimiter);
+// The same items as stretches of the text.
+std::vector<TextView> SplitTextViews(TextView text, TextView delimiter);

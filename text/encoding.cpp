@@ -1,13 +1,21 @@
-#include "tools/listing/cp936.h"
+#include "text/encoding.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/eight_bytes.h"
 #include "platform/platform.h"
-#include "tools/listing/utf8_encode.h"
+#include "text/eight_bytes.h"
 
 namespace {
+
+std::string UnitsToBytes(const std::u16string& units) {
+  std::string bytes(units.size() * 2, '\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  }
+  return bytes;
+}
 
 // Strict UTF-8 decoding into UTF-16 code units (code page 936 has nothing beyond the BMP).
 bool DecodeUtf8(const char* in, size_t size, std::u16string& out) {
@@ -166,4 +174,109 @@ void AppendCp936AsUtf8(const char* cp936, size_t size, std::string& utf8) {
     i += 2;
   }
   utf8.resize(static_cast<size_t>(at - utf8.data()));
+}
+
+std::string TextToUtf16(TextView text, bool withTerminator) {
+  const Text upToZero(text.substr(0, text.find('\0')));
+  std::u16string units = platform::Cp936ToUtf16(upToZero);
+  size_t zero = units.find(u'\0');
+  if (zero != std::u16string::npos) units.resize(zero);
+  if (withTerminator) units.push_back(u'\0');
+  return UnitsToBytes(units);
+}
+
+Text Utf16ToText(const std::string& bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  if (units.empty()) return Text();
+  return platform::Utf16ToCp936(units);
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(char32_t cp, std::u16string& out) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+    return;
+  }
+  cp -= 0x10000;
+  out += static_cast<char16_t>(0xD800 + (cp >> 10));
+  out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+  static const char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};  // shortest form per trail count
+  std::u16string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    size_t trails = 0;
+    char32_t cp = lead;
+    bool ok = true;
+    if (lead >= 0x80) {
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        trails = 1;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trails = 2;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trails = 3;
+      } else {
+        ok = false;
+      }
+      cp = lead & (0x3F >> trails);
+    }
+    for (size_t k = 1; ok && k <= trails; ++k) {
+      const unsigned char trail = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+      ok = (trail & 0xC0) == 0x80;
+      cp = (cp << 6) | (trail & 0x3F);
+    }
+    ok = ok && cp >= kMinimum[trails] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    AppendUtf16(ok ? cp : kReplacement, out);
+    i += ok ? 1 + trails : 1;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+  std::string out;
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t unit = utf16[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00), out);
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(kReplacement, out);
+    } else {
+      AppendUtf8(unit, out);
+    }
+  }
+  return out;
 }

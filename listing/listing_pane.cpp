@@ -1,4 +1,4 @@
-#include "tools/listing/listing_pane.h"
+#include "listing/listing_pane.h"
 
 bool ListingPane::StepDown() {
   if (index_ + 1 >= lines_.size()) return false;

@@ -1,8 +1,8 @@
-#include "tools/listing/listing_fields.h"
+#include "listing/listing_fields.h"
 
 #include <cstring>
 
-#include "engine/eight_bytes.h"
+#include "text/eight_bytes.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "tools/listing_check.h"
+#include "tools/quillet/listing_check.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/annotate.h"
 #include "engine/matching.h"
+#include "libraries/lookup.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::vector<TextView> Operands(TextView instruction) {
 // Whether the fill is a whole piece of the instruction: one of its operands, what the brackets
 // of one of them hold, or a register it names.
 bool IsWholePiece(TextView fill, TextView instruction) {
-  if (IsRegisterName(fill) && Contains(instruction, fill, false)) return true;
+  if (IsRegisterName(fill) && Contains(instruction, fill, Case::kMatch)) return true;
   for (TextView operand : Operands(instruction)) {
     if (operand == fill) return true;
     const size_t open = operand.find('[');
@@ -102,7 +103,7 @@ bool IsKind(TextView fill, FillKind kind, TextView instruction) {
 const char* NeededWith(const KeyRule& rule, int i) {
   const PlaceholderFill& fill = rule.fills[i];
   for (int j = i + 1; j < FillCount(rule); ++j) {
-    if (FindText(rule.fills[j].token, fill.token, 1, !fill.caseSensitive) != -1) return rule.fills[j].token;
+    if (FindText(rule.fills[j].token, fill.token, 1, fill.letters) != -1) return rule.fills[j].token;
   }
   return nullptr;
 }
@@ -172,7 +173,7 @@ FeatureLibraries ProbeLibraries() {
 }
 
 FillKind AnnouncedKind(const Text& templ, const PlaceholderFill& fill) {
-  const int at = FindText(templ, fill.token, 1, !fill.caseSensitive);
+  const int at = FindText(templ, fill.token, 1, fill.letters);
   if (at == -1) return FillKind::kDropped;
   const Text before = LeftText(templ, at - 1);
   for (const Announcement& a : kAnnouncements) {
@@ -326,7 +327,7 @@ Text FormatListingReport(const ListingFindings& findings) {
     for (const FillFindings& fill : key.fills) {
       const PlaceholderFill& rule = key.rule->fills[&fill - key.fills.data()];
       report += fill.Warns() ? "    warn " : "         ";
-      report += Quoted(rule.token) + (rule.caseSensitive ? " (exact case), " : " (any case), ");
+      report += Quoted(rule.token) + (rule.letters == Case::kMatch ? " (exact case), " : " (any case), ");
       report += fill.neededWith != nullptr ? "needed while " + Quoted(fill.neededWith) + " is kept" : Text("optional");
       report += ", " + Text(fill.kind == FillKind::kDropped ? "dropped" : "shown as ") +
                 (fill.kind == FillKind::kDropped ? "" : KindName(fill.kind));

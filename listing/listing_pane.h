@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 #include "walk/walk.h"
 
 class ListingPane : public WalkPane {

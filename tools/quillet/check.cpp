@@ -1,8 +1,8 @@
-#include "tools/check.h"
+#include "tools/quillet/check.h"
 
 #include <string>
 
-#include "engine/annotate.h"
+#include "libraries/lookup.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool IsE(char c) { return c == 'e' || c == 'E'; }
 
 // What a line says before its marker (the whole line without one): where its key stands.
 Text LineHead(const Text& line) {
-  const int marker = FindText(line, kCommentMarker, 1, false);
+  const int marker = FindText(line, kCommentMarker, 1, Case::kMatch);
   return marker == -1 ? line : LeftText(line, marker - 1);
 }
 
@@ -23,7 +23,7 @@ const KeyRule* LineOwner(const Text& line, const KeyFamily& family) {
   const KeyRule* owner = nullptr;
   for (int i = 0; i < family.count; ++i) {
     const KeyRule& rule = family.keys[i];
-    if (FindText(head, rule.key, 1, true) == -1) continue;
+    if (FindText(head, rule.key, 1, Case::kIgnore) == -1) continue;
     if (owner == nullptr || Text(rule.key).size() > Text(owner->key).size()) owner = &rule;
   }
   return owner;
@@ -65,7 +65,7 @@ bool IsTrailByte(const Text& text, size_t i) {
 // inside a longer run of its letter, so the fill left part of that run behind.
 bool ExtendsRun(const Text& text, size_t i, const PlaceholderFill& fill) {
   if (i >= text.size() || !IsX(text[i]) || IsTrailByte(text, i)) return false;
-  return !fill.caseSensitive || text[i] == fill.token[0];
+  return fill.letters == Case::kIgnore || text[i] == fill.token[0];
 }
 
 // The letters of a run of x around byte i.
@@ -90,7 +90,7 @@ void AddBrokenRuns(const Text& filled, const KeyRule& rule, std::vector<Text>& r
     const PlaceholderFill& fill = rule.fills[i];
     if (!IsRunOfX(fill.token)) continue;
     const Text value = kSampleValues[i];
-    for (int at = FindText(filled, value, 1, false); at != -1; at = FindText(filled, value, at + 1, false)) {
+    for (int at = FindText(filled, value, 1, Case::kMatch); at != -1; at = FindText(filled, value, at + 1, Case::kMatch)) {
       const size_t start = static_cast<size_t>(at) - 1;  // the value's first byte
       const size_t end = start + value.size();           // the byte after it
       if (start > 0 && ExtendsRun(filled, start - 1, fill)) runs.push_back(RunAround(filled, start - 1));
@@ -114,7 +114,7 @@ void CheckPlaceholders(const Text& templ, KeyCheck& check) {
   const int fills = FillCount(rule);
   for (int i = 0; i < fills; ++i) {
     const PlaceholderFill& fill = rule.fills[i];
-    const Text next = ReplaceText(filled, fill.token, kSampleValues[i], 1, fill.count, fill.caseSensitive);
+    const Text next = ReplaceText(filled, fill.token, kSampleValues[i], 1, fill.count, fill.letters);
     if (next == filled) check.missing.push_back(fill);
     filled = next;
   }
@@ -126,11 +126,11 @@ void CheckPlaceholders(const Text& templ, KeyCheck& check) {
   // of a run already reported.
   for (int i = 0; i < fills; ++i) {
     const PlaceholderFill& fill = rule.fills[i];
-    const int at = FindText(filled, fill.token, 1, !fill.caseSensitive);
+    const int at = FindText(filled, fill.token, 1, fill.letters);
     if (at == -1) continue;
     const Text word = MidText(filled, at, static_cast<int>(Text(fill.token).size()));
     bool reported = false;
-    for (const Text& run : check.leftovers) reported = reported || FindText(run, word, 1, false) != -1;
+    for (const Text& run : check.leftovers) reported = reported || FindText(run, word, 1, Case::kMatch) != -1;
     if (!reported) check.leftovers.push_back(word);
   }
 }
@@ -150,7 +150,7 @@ KeyCheck CheckKey(const FeatureLibrary& library, const KeyFamily& family, const 
     const KeyRule* owner = LineOwner(line, family);
     if (owner != nullptr) check.shadowingKey = owner->key;
   }
-  check.hasMarker = FindText(line, kCommentMarker, 1, false) != -1;
+  check.hasMarker = FindText(line, kCommentMarker, 1, Case::kMatch) != -1;
   check.templ = TemplateFor(library, rule.key);
   if (check.hasMarker) CheckPlaceholders(check.templ, check);
   return check;
@@ -161,7 +161,7 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 // Whether the template holds the token in another letter case as a word of its own (not as a
 // part of a longer run of letters).
 bool HoldsInOtherCase(const Text& templ, const Text& token) {
-  for (int at = FindText(templ, token, 1, true); at != -1; at = FindText(templ, token, at + 1, true)) {
+  for (int at = FindText(templ, token, 1, Case::kIgnore); at != -1; at = FindText(templ, token, at + 1, Case::kIgnore)) {
     const size_t start = static_cast<size_t>(at) - 1;
     const size_t end = start + token.size();
     const bool letterBefore = start > 0 && IsAsciiLetter(templ[start - 1]) && !IsTrailByte(templ, start - 1);
@@ -174,7 +174,7 @@ bool HoldsInOtherCase(const Text& templ, const Text& token) {
 Text Quoted(const Text& text) { return "\"" + text + "\""; }
 
 Text DescribeFill(const PlaceholderFill& fill) {
-  return Quoted(fill.token) + (fill.caseSensitive ? " (exact case)" : " (any case)");
+  return Quoted(fill.token) + (fill.letters == Case::kMatch ? " (exact case)" : " (any case)");
 }
 
 // The problems of one key, each a phrase; failures first, then the warnings.
@@ -194,7 +194,7 @@ std::vector<Text> Problems(const KeyCheck& c) {
   if (!c.hasMarker) problems.push_back("line " + std::to_string(c.line) + " has no " + Quoted(kCommentMarker));
   for (const PlaceholderFill& fill : c.missing) {
     Text p = "warning: drops the fill of " + DescribeFill(fill);
-    if (fill.caseSensitive && HoldsInOtherCase(c.templ, fill.token)) p += ", it holds the word in another case";
+    if (fill.letters == Case::kMatch && HoldsInOtherCase(c.templ, fill.token)) p += ", it holds the word in another case";
     problems.push_back(p);
   }
   for (const Text& run : c.leftovers) problems.push_back("warning: " + Quoted(run) + " stays in the comment after filling");

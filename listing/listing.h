@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/listing/cp936.h"
-#include "tools/listing/listing_fields.h"
+#include "listing/listing_fields.h"
+#include "text/encoding.h"
 
 struct ListingLine {
   uint32_t address = 0;

@@ -1,11 +1,11 @@
 // The searches and the replacement as plainly as their rules read: one byte or one double-byte
 // character a step, every position compared in full. The unit tests and the fuzzers hold the fast
-// searches of engine/text.cpp against these.
+// searches of text/search.cpp against these.
 #pragma once
 
 #include <algorithm>
 
-#include "engine/text.h"
+#include "text/text.h"
 
 namespace reference {
 
@@ -21,7 +21,8 @@ inline bool Matches(const Text& t, size_t i, const Text& w, bool ignoreCase) {
 
 inline size_t StepAt(const Text& t, size_t i) { return static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1; }
 
-inline int Find(const Text& t, const Text& w, int start, bool ic) {
+inline int Find(const Text& t, const Text& w, int start, Case letters) {
+  const bool ic = letters == Case::kIgnore;
   size_t i = start < 1 ? 0 : start - 1;
   if (i >= t.size()) return -1;
   if (w.empty()) return 1;
@@ -31,7 +32,8 @@ inline int Find(const Text& t, const Text& w, int start, bool ic) {
   return -1;
 }
 
-inline int FindBackward(const Text& t, const Text& w, int start, bool ic) {
+inline int FindBackward(const Text& t, const Text& w, int start, Case letters) {
+  const bool ic = letters == Case::kIgnore;
   size_t region = start < 1 ? 0 : start - 1;
   if (region > t.size()) region = t.size();
   if (region == 0) return -1;
@@ -43,13 +45,13 @@ inline int FindBackward(const Text& t, const Text& w, int start, bool ic) {
   return last;
 }
 
-inline Text Replace(const Text& t, const Text& w, const Text& with, int start, int count, bool cs) {
+inline Text Replace(const Text& t, const Text& w, const Text& with, int start, int count, Case letters) {
   size_t i = start < 1 ? 0 : start - 1;
   if (t.empty() || w.empty() || i >= t.size() || count == 0) return t;
   Text out = t.substr(0, i);
   int done = 0;
   while (t.size() - i >= w.size() && (count < 0 || done < count)) {
-    if (Matches(t, i, w, !cs)) {
+    if (Matches(t, i, w, letters == Case::kIgnore)) {
       out += with;
       i += w.size();
       ++done;

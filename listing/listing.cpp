@@ -1,9 +1,9 @@
-#include "tools/listing/listing.h"
+#include "listing/listing.h"
 
 #include <cstring>
 
-#include "tools/listing/cp936.h"
-#include "tools/listing/listing_fields.h"
+#include "listing/listing_fields.h"
+#include "text/encoding.h"
 
 ListingReader::ListingReader(const std::string& content, ListingEncoding encoding) : encoding_(encoding) {
   Continue(content.data(), content.size());

@@ -1,0 +1,177 @@
+// Options that drive the module's output window as the module and the user do: open it through
+// the module, set and append its text, click, select, scroll, resize, move, minimize, restore,
+// close, and save a screenshot.
+//
+// Transcript lines:
+//   click "CAPTION"     resized client CW CH     screenshot "FILE" W H
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "testhost/options.h"
+#include "testhost/output_window.h"
+#include "testhost/png_file.h"
+#include "testhost/transcript.h"
+
+namespace {
+
+// Through the module's test entry points.
+void RunWindowOpen(const OptionValues&) {
+  ModuleHandle();
+  TestEntry<void (*)()>("QuilletTest_OpenOutputWindow")();
+}
+
+// A text from the command line: UTF-8 with \r, \n and \\ written as escapes, to code page 936.
+std::string CommandLineText(const std::string& value) {
+  std::string text;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      const char next = value[++i];
+      text += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    } else {
+      text += value[i];
+    }
+  }
+  return transcript::Utf8ToCp936(text);
+}
+
+void RunSetText(const OptionValues& values) {
+  TestEntry<void (*)(const char*)>("QuilletTest_SetOutputText")(CommandLineText(values[0]).c_str());
+}
+
+void RunAppend(const OptionValues& values) {
+  TestEntry<void (*)(const char*)>("QuilletTest_AppendOutputText")(CommandLineText(values[0]).c_str());
+}
+
+// A click as the user makes it: the button sees the mouse go down and up on it.
+void RunClick(const OptionValues& values) {
+  HWND window = RequireOutputWindow("--window-click");
+  HWND button = RequireComponent(window, "--window-click", values[0]);
+  SendMessageW(button, BM_CLICK, 0, 0);
+  transcript::Emit("click " + transcript::Quote(values[0]));
+}
+
+// START,END: a selection the user makes in the edit box.
+void RunSelect(const OptionValues& values) {
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2) UsageError("--window-select: expected START,END");
+  HWND edit = RequireComponent(RequireOutputWindow("--window-select"), "--window-select", "edit");
+  SendMessageW(edit, EM_SETSEL, NumberValue("--window-select", parts[0]), NumberValue("--window-select", parts[1]));
+}
+
+// The user drags the edit box's scroll bar to the top; the caret stays where it was.
+void RunScrollTop(const OptionValues&) {
+  HWND edit = RequireComponent(RequireOutputWindow("--window-scroll-top"), "--window-scroll-top", "edit");
+  SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+}
+
+// W,H: the client size in pixels, or *N or *N/D for that multiple of the current one. (Integers
+// only: the C runtime's decimal parsing would touch the heap that --unload measures.)
+int SizeValue(const std::string& text, int current) {
+  const char* option = "--window-client-size";
+  if (text.empty() || text[0] != '*') return NumberValue(option, text);
+  const std::string factor = text.substr(1);
+  const size_t slash = factor.find('/');
+  const long long numerator = NumberValue(option, factor.substr(0, slash));
+  const long long denominator = slash == std::string::npos ? 1 : NumberValue(option, factor.substr(slash + 1));
+  if (denominator == 0) UsageError(std::string(option) + ": division by zero: " + text);
+  return static_cast<int>(current * numerator / denominator);
+}
+
+void RunClientSize(const OptionValues& values) {
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2) UsageError("--window-client-size: expected W,H");
+  HWND window = RequireOutputWindow("--window-client-size");
+  RECT outer, client;
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  const int width = SizeValue(parts[0], client.right);
+  const int height = SizeValue(parts[1], client.bottom);
+  SetWindowPos(window, nullptr, 0, 0, width + (outer.right - outer.left) - client.right,
+               height + (outer.bottom - outer.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle();
+  GetClientRect(window, &client);
+  transcript::Emit("resized client " + std::to_string(client.right) + " " + std::to_string(client.bottom));
+}
+
+void RunMove(const OptionValues& values) {
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2) UsageError("--window-move: expected X,Y");
+  SetWindowPos(RequireOutputWindow("--window-move"), nullptr, NumberValue("--window-move", parts[0]),
+               NumberValue("--window-move", parts[1]), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle();
+}
+
+void RunMinimize(const OptionValues&) {
+  ShowWindow(RequireOutputWindow("--window-minimize"), SW_MINIMIZE);
+  Settle();
+}
+
+void RunRestore(const OptionValues&) {
+  ShowWindow(RequireOutputWindow("--window-restore"), SW_RESTORE);
+  Settle();
+}
+
+// As the user closes it: the close item of its system menu.
+void RunClose(const OptionValues&) {
+  SendMessageW(RequireOutputWindow("--window-close"), WM_SYSCOMMAND, SC_CLOSE, 0);
+  Settle();
+}
+
+// The window as it is drawn, frame included. Read from the window's own device context rather
+// than the screen's: under Wine that holds the window's pixels even where another program's
+// window lies on top of it.
+void RunScreenshot(const OptionValues& values) {
+  HWND window = RequireOutputWindow("--window-screenshot");
+  Settle();
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC source = GetWindowDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(memory, previous);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint8_t> bgrx(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  std::vector<uint8_t> rgb;
+  rgb.reserve(bgrx.size() / 4 * 3);
+  for (size_t i = 0; i < bgrx.size(); i += 4) rgb.insert(rgb.end(), {bgrx[i + 2], bgrx[i + 1], bgrx[i]});
+  if (!WritePngFile(transcript::Utf8ToWide(values[0]), width, height, rgb)) {
+    UsageError("--window-screenshot: cannot write " + values[0]);
+  }
+  transcript::Emit("screenshot " + transcript::Quote(values[0]) + " " + std::to_string(width) + " " +
+                   std::to_string(height));
+}
+
+const Option kWindowDrivingOptions[] = {
+    {"--window-open", 0, true, RunWindowOpen, "opens the output window through the module's test entry point"},
+    {"--window-set-text", 1, true, RunSetText, "TEXT  the module sets the output text (\\r, \\n escaped)"},
+    {"--window-append", 1, true, RunAppend, "TEXT  the module appends to the output text (\\r, \\n escaped)"},
+    {"--window-click", 1, true, RunClick, "CAPTION  the user clicks the component with that caption"},
+    {"--window-select", 1, true, RunSelect, "START,END  the user selects in the edit box"},
+    {"--window-scroll-top", 0, true, RunScrollTop, "the user drags the edit box's scroll bar to the top"},
+    {"--window-client-size", 1, true, RunClientSize,
+     "W,H  the client size in pixels, or *N or *N/D of the current one"},
+    {"--window-move", 1, true, RunMove, "X,Y  moves the window"},
+    {"--window-minimize", 0, true, RunMinimize, "minimizes the window"},
+    {"--window-restore", 0, true, RunRestore, "restores the window"},
+    {"--window-close", 0, true, RunClose, "the user closes the window from its system menu"},
+    {"--window-screenshot", 1, true, RunScreenshot, "FILE.png  saves the window as drawn, frame included"},
+};
+const bool registered = RegisterOptions(kWindowDrivingOptions);
+
+}  // namespace
