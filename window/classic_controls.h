@@ -1,6 +1,6 @@
 // The host has no visual-styles manifest, so on Windows its controls, and the output window's
-// components inside it, are drawn the classic way. Where the system would draw them with visual
-// styles all the same (Wine gives every process its theme), this turns them off for one control.
+// components inside it, are drawn the classic way. Where the system would draw a control with
+// visual styles all the same (its own scroll bars, for one), this turns them off for it.
 #pragma once
 
 #include <windows.h>

@@ -132,8 +132,8 @@ void CreateComponents(HWND window) {
     const std::u16string caption = platform::Cp936ToUtf16(c.caption);
     HWND component = CreateWindowExW(0, c.className, Wide(caption), c.style, c.left, c.top, c.width, c.height,
                                      window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
-    // Classic, as the host's own controls are drawn on Windows. Under Wine this also spares the
-    // edit box's themed scroll bars, which it redraws several times for every line appended.
+    // Classic, as the host's own controls are drawn on Windows, the edit box's scroll bars too.
+    // (Wine 8.0 refuses the request and draws a window's own scroll bars with the process's theme.)
     DrawClassic(component);
     SendMessageW(component, WM_SETFONT, guiFont, FALSE);
   }
