@@ -18,7 +18,9 @@
    host's comment column and one into the output window, against 6000 Down keys pressed the same
    way with the module idle; one after the other in every round (--walk-runs). Each is timed by
    the CPU pane itself, from the first Down key it receives to the last (--time-downs), so that
-   the question and the done box before and after the steps are left out.
+   the question and the done box before and after the steps are left out. The walk into the
+   window also reports the time spent inside the system's edit box, whose share of one append is
+   printed beside the rest (the module's own work, and Wine's outside the box).
 """
 import argparse
 import concurrent.futures
@@ -219,6 +221,14 @@ def walk_listing(listing, folder):
     return path
 
 
+def edit_box_times(transcript):
+    """(insertions, seconds) the test host's watch saw in the output window's edit box."""
+    found = re.findall(r"^edit-box insertions=(\d+) ms=([0-9.]+)$", transcript, re.M)
+    if len(found) != 1:
+        sys.exit("the test host did not report its watch of the edit box:\n%s" % transcript[-2000:])
+    return int(found[0][0]), float(found[0][1]) / 1000.0
+
+
 def down_times(transcript):
     """(keys, seconds from the first to the last) of the Down keys the test host's pane timed."""
     found = re.findall(r"^down-times (\d+) ([0-9.]+)$", transcript, re.M)
@@ -263,14 +273,22 @@ def walk_rounds(build, host, listing, runs, env):
         "6000-step walk into the host": ["--listing", walk, "--answer", "yes", "ok", "--time-downs", "--action", "0,3",
                                          "--down-times"],
         # No: the first action only opens the output window, the second walks into it.
+        # The edit box is watched during the walk, so that its own share shows.
         "6000-step walk into the window": ["--listing", walk, "--answer", "no", "ok", "no", "ok", "--action", "0,3",
-                                           "--time-downs", "--action", "0,3", "--down-times"],
+                                           "--edit-box-watch", "--time-downs", "--action", "0,3", "--down-times",
+                                           "--edit-box-report"],
     }
     times = {name: [] for name in runs_of}
+    appends, in_box = [], []  # per round of the walk into the window
     log("Timing %d rounds of the walk under Wine (the walk into the window takes minutes)..." % runs)
     for _ in range(runs):
         for name, arguments in runs_of.items():
-            times[name].append(down_times(run_host(host, env, arguments)))
+            transcript = run_host(host, env, arguments)
+            times[name].append(down_times(transcript))
+            if "--edit-box-report" in arguments:
+                count, seconds = edit_box_times(transcript)
+                appends.append(count)
+                in_box.append(seconds)
     bare, into_host, into_window = runs_of
     steps = WALK_STEPS - 1  # the time runs from the first key to the last
     print()
@@ -285,6 +303,17 @@ def walk_rounds(build, host, listing, runs, env):
     for name in (into_host, into_window):
         overhead = (statistics.median(times[name]) - bare_median) / steps
         print("  the module's share of a step, %s: %.3f ms" % (name.replace("6000-step walk ", ""), 1e3 * overhead))
+    # One append of the walk into the window: the time inside the system's edit box (its window
+    # procedure: the insertion, its scroll-bar draws and its paints), and the rest of the walk's
+    # extra time over the bare keys: the module's walk (its share of a step into the host, above)
+    # and the append's conversion, and what Wine does outside the box, such as putting the drawn
+    # window on the display.
+    box = [seconds / count for seconds, count in zip(in_box, appends) if count]
+    rest = [(window - b - seconds) / count
+            for window, b, seconds, count in zip(times[into_window], times[bare], in_box, appends) if count]
+    if box:
+        print("  one append of the walk into the window (%d appends): inside the edit box %.3f ms, the rest %.3f ms"
+              % (statistics.median(appends), 1e3 * statistics.median(box), 1e3 * statistics.median(rest)))
 
 
 def catalogue_figures(listing):

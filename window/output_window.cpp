@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "window/auto_fit.h"
+#include "window/classic_controls.h"
 #include "window/font_size.h"
 
 namespace {
@@ -131,6 +132,9 @@ void CreateComponents(HWND window) {
     const std::u16string caption = platform::Cp936ToUtf16(c.caption);
     HWND component = CreateWindowExW(0, c.className, Wide(caption), c.style, c.left, c.top, c.width, c.height,
                                      window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+    // Classic, as the host's own controls are drawn on Windows, the edit box's scroll bars too.
+    // (Wine 8.0 refuses the request and draws a window's own scroll bars with the process's theme.)
+    DrawClassic(component);
     SendMessageW(component, WM_SETFONT, guiFont, FALSE);
   }
   editFont = CreateStartingEditFont();
@@ -228,6 +232,16 @@ void AppendOutputText(const std::string& text) {
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(wide)));  // FALSE: no undo
   // After the insertion: only EM_SCROLLCARET promises that the new end is in view.
   SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void AppendOutputLines(const std::vector<std::string>& lines) {
+  if (!OutputWindowExists() || lines.empty()) return;
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) text += line;
+  AppendOutputText(text);
 }
 
 bool FullFormatSelected() {

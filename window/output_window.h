@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // True while the window exists (created and not yet closed).
 bool OutputWindowExists();
@@ -18,6 +19,11 @@ void SetOutputText(const std::string& text);
 // Adds the text at the end of the edit box, whatever the user has selected, scrolls the end into
 // view; the edit box's undo cannot take it back. Nothing when the window does not exist.
 void AppendOutputText(const std::string& text);
+
+// Adds the lines, each ending in its own line break, at the end of the edit box in one insertion,
+// as AppendOutputText adds one text: for a writer that has all its lines at once, the box lays
+// out and redraws once instead of once a line. Nothing when there are no lines or no window.
+void AppendOutputLines(const std::vector<std::string>& lines);
 
 // True when the full format (address, instruction and comment) is selected; false otherwise,
 // also when the window does not exist.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "window/auto_fit.h"
 #include "window/output_window.h"
@@ -23,6 +24,12 @@ __declspec(dllexport) int QuilletTest_OutputWindowExists() { return OutputWindow
 __declspec(dllexport) void QuilletTest_OpenOutputWindow() { OpenOutputWindow(); }
 __declspec(dllexport) void QuilletTest_SetOutputText(const char* text) { SetOutputText(TextOf(text)); }
 __declspec(dllexport) void QuilletTest_AppendOutputText(const char* text) { AppendOutputText(TextOf(text)); }
+// COUNT texts, as the lines of one AppendOutputLines.
+__declspec(dllexport) void QuilletTest_AppendOutputLines(const char* const* lines, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(TextOf(lines[i]));
+  AppendOutputLines(texts);
+}
 __declspec(dllexport) int QuilletTest_FullFormatSelected() { return FullFormatSelected() ? 1 : 0; }
 
 // The module has one auto-fit object: attaching it here takes it from the output window.

@@ -373,6 +373,37 @@ TEST(OutputWindow, AppendGoesToTheEndWhateverIsSelected) {
   EXPECT_EQ(reads[1].Edit().fields.Int("canundo"), 0);
 }
 
+// Lines that come all at once go in as one insertion, at the end whatever the user has selected,
+// with the caret after them, their end in view and nothing to undo; no lines insert nothing.
+TEST(OutputWindow, ManyLinesGoInAsOneInsertion) {
+  std::vector<std::string> arguments = {"--window-append", "00401000  首\\r\\n", "--window-select", "0,4",
+                                        "--edit-box-watch", "--window-append-lines"};
+  for (int i = 0; i < 40; ++i) arguments.push_back("0040" + std::to_string(2000 + i) + "  注释\\r\\n");
+  arguments.insert(arguments.end(), {"--edit-box-report", "--window-read", "--window-append-lines",
+                                     "--edit-box-report", "--window-read"});
+  const HostRun run = RunWindow(arguments);
+  const std::vector<WindowRead> reads = WindowReads(run.transcript);
+  ASSERT_EQ(reads.size(), 2u) << run.transcript << run.errors;
+  std::vector<std::string> reports;
+  for (size_t at = 0; (at = run.transcript.find("edit-box insertions=", at)) != std::string::npos; ++at) {
+    reports.push_back(run.transcript.substr(at + 20, run.transcript.find(' ', at + 20) - at - 20));
+  }
+  EXPECT_EQ(reports, (std::vector<std::string>{"1", "0"})) << run.transcript;
+
+  std::string expected = "00401000  首\r\n";
+  for (int i = 0; i < 40; ++i) expected += "0040" + std::to_string(2000 + i) + "  注释\r\n";
+  const Fields& after = reads[0].Edit().fields;
+  EXPECT_EQ(reads[0].Edit().text, expected);
+  const std::string end = std::to_string((8 + 2 + 1 + 2) + 40 * (8 + 2 + 2 + 2));  // in UTF-16 units
+  EXPECT_EQ(after.Value("sel"), end + "," + end);
+  EXPECT_EQ(after.Int("lines"), 42);
+  EXPECT_EQ(after.Int("caretline"), 41);
+  EXPECT_LE(after.Int("firstline"), 41);
+  EXPECT_GT(after.Int("firstline") + after.Int("rows"), 41);
+  EXPECT_EQ(after.Int("canundo"), 0);
+  EXPECT_EQ(reads[1].Edit().text, expected);
+}
+
 // The user may have scrolled away from the end, or selected text further up, when the next line
 // comes: after the append the caret is on the box's last line and that line is in view.
 TEST(OutputWindow, AppendBringsTheNewEndIntoView) {

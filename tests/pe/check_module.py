@@ -29,6 +29,7 @@ NEWEST_WINDOWS = (5, 1)
 # object through them.
 TEST_BUILD_EXPORTS = {b"QuilletTest_OutputWindowExists", b"QuilletTest_OpenOutputWindow",
                       b"QuilletTest_SetOutputText", b"QuilletTest_AppendOutputText",
+                      b"QuilletTest_AppendOutputLines",
                       b"QuilletTest_FullFormatSelected", b"QuilletTest_AutoFitAttach"}
 
 failures = []
