@@ -169,6 +169,10 @@ std::string PairFolder() {
   return BuildFolder() + "/win-" + Environment("QUILLET_PAIR", "x86_64");
 }
 
+bool AccessFaultsAreCaught() { return Environment("QUILLET_WINE32_EMULATED", "").empty(); }
+
+bool HeapFigureIsExact() { return Environment("QUILLET_PAIR", "x86_64") != "i686"; }
+
 void TestModuleOnly::SetUp() {
   if (Environment("QUILLET_PAIR", "x86_64") == "i686") {
     GTEST_SKIP() << "drives the module through QuilletTest_* entry points, which only the 64-bit test module has";

@@ -60,6 +60,20 @@ class TestModuleOnly : public ::testing::Test {
   void SetUp() override;
 };
 
+// False where the module's reads of unreadable memory cannot be tested: 32-bit Wine under CPU
+// emulation (QUILLET_WINE32_EMULATED) gets such a fault without its trap number and so cannot
+// turn it into the access violation that the module's checks catch.
+bool AccessFaultsAreCaught();
+constexpr const char* kAccessFaultsNotCaught =
+    "reads unreadable memory, which 32-bit Wine under CPU emulation cannot catch; runs on x86_64";
+
+// False on the i686 pair: after an unload, 32-bit Wine 10's heap walk counts 4480 bytes more
+// than before the load in some runs although its heap trace shows every block that the module
+// allocated freed again, so the unload line's heap figure is compared on x86_64 only.
+bool HeapFigureIsExact();
+constexpr const char* kHeapFigureNotExact =
+    "compares the heap figure after an unload, which 32-bit Wine's heap walk does not give exactly; runs on x86_64";
+
 // Copies testhost.exe and Quillet.dll into `folder` with an ASM folder holding the libraries
 // of the build whose file names are in `libraries` (as they are named on disk).
 void MakeHostFolder(const std::string& folder, const std::vector<std::string>& libraries);
