@@ -67,12 +67,13 @@ bool AccessFaultsAreCaught();
 constexpr const char* kAccessFaultsNotCaught =
     "reads unreadable memory, which 32-bit Wine under CPU emulation cannot catch; runs on x86_64";
 
-// False on the i686 pair: after an unload, 32-bit Wine 10's heap walk counts 4480 bytes more
-// than before the load in some runs although its heap trace shows every block that the module
-// allocated freed again, so the unload line's heap figure is compared on x86_64 only.
+// False on the i686 pair. Wine's loader gives the module's thread-local data (its TLS directory)
+// a small heap block at load and keeps it after the unload; 32-bit Wine then and again puts that
+// block into a new group of its small-block heap, which the heap walk counts whole (4480 bytes).
+// The unload line's heap figure is compared on x86_64 only.
 bool HeapFigureIsExact();
 constexpr const char* kHeapFigureNotExact =
-    "compares the heap figure after an unload, which 32-bit Wine's heap walk does not give exactly; runs on x86_64";
+    "compares the heap figure after an unload, which 32-bit Wine's own TLS block can raise; runs on x86_64";
 
 // Copies testhost.exe and Quillet.dll into `folder` with an ASM folder holding the libraries
 // of the build whose file names are in `libraries` (as they are named on disk).
