@@ -27,16 +27,17 @@ std::string Colour(COLORREF c) {
   return buffer;
 }
 
+// Style bits are 32 bits wide in both builds (WS_POPUP is the top bit).
 struct Flag {
-  LONG_PTR mask;
-  LONG_PTR value;
+  DWORD mask;
+  DWORD value;
   const char* word;
 };
 
 std::string FlagWords(LONG_PTR style, const std::vector<Flag>& flags) {
   std::string words;
   for (const Flag& f : flags) {
-    if ((style & f.mask) == f.value) words += std::string(" ") + f.word;
+    if ((static_cast<DWORD>(style) & f.mask) == f.value) words += std::string(" ") + f.word;
   }
   return words;
 }

@@ -154,6 +154,7 @@ TEST(HostCall, LooksEachFunctionUpAtEveryCall) {
 }
 
 TEST(DumpActions, LeaveNothingBehindAtUnload) {
+  if (!HeapFigureIsExact()) GTEST_SKIP() << kHeapFigureNotExact;
   const HostRun run = RunTestHost({"--listing", CodeListing(), "--dump", "48CAEE,48CAF9", "--action", "32,2",
                                    "--action", "32,3", "--dump", "48CAF9,48CAFB", "--action", "32,1", "--unload"});
   EXPECT_EQ(run.transcript, kStarted + Lines({

@@ -26,8 +26,10 @@ std::string Environment(const char* name, const std::string& fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string Wine64() {
-  const std::string configured = Environment("QUILLET_WINE64", "");
+// The Wine loader: QUILLET_WINE (the 32-bit one for the i686 pair), or the 64-bit one.
+std::string Wine() {
+  std::string configured = Environment("QUILLET_WINE", "");
+  if (configured.empty()) configured = Environment("QUILLET_WINE64", "");
   if (!configured.empty()) return configured;
   for (const char* candidate : {"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/lib/wine/wine"}) {
     if (access(candidate, X_OK) == 0) return candidate;
@@ -91,8 +93,8 @@ void Collect(pid_t child, int out, int err, HostRun& run) {
 std::string BuildFolder() { return Environment("QUILLET_BUILD_DIR", QUILLET_BUILD_DIR); }
 
 HostRun RunTestHost(const std::vector<std::string>& arguments, const HostSetup& setup) {
-  const std::string folder = setup.folder.empty() ? Win64Folder() : setup.folder;
-  std::vector<std::string> argv = {Wine64()};
+  const std::string folder = setup.folder.empty() ? PairFolder() : setup.folder;
+  std::vector<std::string> argv = {Wine()};
   if (!setup.desktop.empty()) argv.insert(argv.end(), {"explorer", "/desktop=" + setup.desktop + ",1024x768"});
   argv.push_back(folder + "/testhost.exe");
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -163,14 +165,26 @@ std::string WriteListing(std::initializer_list<std::string> lines) {
 
 std::string WinePath(const std::string& unixPath) { return "Z:" + unixPath; }
 
-std::string Win64Folder() { return Environment("QUILLET_WIN64_DIR", BuildFolder() + "/win-x86_64"); }
+std::string PairFolder() {
+  return BuildFolder() + "/win-" + Environment("QUILLET_PAIR", "x86_64");
+}
+
+bool AccessFaultsAreCaught() { return Environment("QUILLET_WINE32_EMULATED", "").empty(); }
+
+bool HeapFigureIsExact() { return Environment("QUILLET_PAIR", "x86_64") != "i686"; }
+
+void TestModuleOnly::SetUp() {
+  if (Environment("QUILLET_PAIR", "x86_64") == "i686") {
+    GTEST_SKIP() << "drives the module through QuilletTest_* entry points, which only the 64-bit test module has";
+  }
+}
 
 void MakeHostFolder(const std::string& folder, const std::vector<std::string>& libraries) {
   fs::create_directories(folder + "/ASM");
   for (const char* file : {"testhost.exe", "Quillet.dll"}) {
-    fs::copy_file(Win64Folder() + "/" + file, folder + "/" + file, fs::copy_options::overwrite_existing);
+    fs::copy_file(PairFolder() + "/" + file, folder + "/" + file, fs::copy_options::overwrite_existing);
   }
   for (const std::string& library : libraries) {
-    fs::copy_file(Win64Folder() + "/ASM/" + library, folder + "/ASM/" + library, fs::copy_options::overwrite_existing);
+    fs::copy_file(PairFolder() + "/ASM/" + library, folder + "/ASM/" + library, fs::copy_options::overwrite_existing);
   }
 }

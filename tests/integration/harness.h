@@ -1,16 +1,19 @@
-// Runs the test host (the 64-bit module inside it) under Wine and hands back its transcript.
+// Runs the test host (with the module beside it) under Wine and hands back its transcript.
 //
-// The Wine step of the tests sets the environment (prefix, display, locale); a test only says
-// what the host is to do. Tests of one program run in parallel shards, so every test works in a
+// The Wine steps of the tests set the environment (prefix, display, locale, which pair of test
+// host and module: the x86_64 test build or the i686 product); a test only says what the host is
+// to do. Tests of one program run in parallel shards, so every test works in a
 // folder of its own (TestFolder) and a test that needs the keyboard focus says so (HostSetup).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 struct HostSetup {
-  // The folder that holds testhost.exe, Quillet.dll and ASM; empty: the 64-bit build.
+  // The folder that holds testhost.exe, Quillet.dll and ASM; empty: the pair under test.
   std::string folder;
   // Runs while no other test host runs: keys and focus are shared by every Wine program.
   bool exclusiveInput = false;
@@ -46,8 +49,31 @@ std::string WriteListing(std::initializer_list<std::string> lines);
 // A Unix path as a Windows path under Wine.
 std::string WinePath(const std::string& unixPath);
 
-// The 64-bit build folder (testhost.exe, Quillet.dll, ASM).
-std::string Win64Folder();
+// The build folder of the pair under test (testhost.exe, Quillet.dll, ASM): win-x86_64, or
+// win-i686 when QUILLET_PAIR is i686.
+std::string PairFolder();
+
+// Tests that drive the module through the QuilletTest_* entry points, which only the 64-bit test
+// module exports, derive their suite from this: it skips them on the i686 product.
+class TestModuleOnly : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+
+// False where the module's reads of unreadable memory cannot be tested: 32-bit Wine under CPU
+// emulation (QUILLET_WINE32_EMULATED) gets such a fault without its trap number and so cannot
+// turn it into the access violation that the module's checks catch.
+bool AccessFaultsAreCaught();
+constexpr const char* kAccessFaultsNotCaught =
+    "reads unreadable memory, which 32-bit Wine under CPU emulation cannot catch; runs on x86_64";
+
+// False on the i686 pair. Wine's loader gives the module's thread-local data (its TLS directory)
+// a small heap block at load and keeps it after the unload; 32-bit Wine then and again puts that
+// block into a new group of its small-block heap, which the heap walk counts whole (4480 bytes).
+// The unload line's heap figure is compared on x86_64 only.
+bool HeapFigureIsExact();
+constexpr const char* kHeapFigureNotExact =
+    "compares the heap figure after an unload, which 32-bit Wine's own TLS block can raise; runs on x86_64";
 
 // Copies testhost.exe and Quillet.dll into `folder` with an ASM folder holding the libraries
 // of the build whose file names are in `libraries` (as they are named on disk).

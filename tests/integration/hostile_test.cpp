@@ -81,6 +81,7 @@ std::string ThreeLines() {
 // A descriptor pointer that cannot be read at all refuses the pane's menu; the pane still gets
 // it afterwards from a good descriptor.
 TEST(Hostile, PaneDescriptorsThatCannotBeReadGetNoMenu) {
+  if (!AccessFaultsAreCaught()) GTEST_SKIP() << kAccessFaultsNotCaught;
   const HostRun run = RunTestHost({
       "--listing", ThreeLines(),
       "--menu-at", "31,noaccess", "--menu-at", "32,noaccess",
@@ -394,11 +395,15 @@ TEST(Hostile, ExportTakesTextsOfEveryKind) {
     arguments.push_back(WriteTestFile("text" + std::to_string(i), files[i]));
     expected.push_back(ExportFileLine(files[i]));
   }
-  arguments.push_back("--unload");
+  // The unload's heap figure is exact on x86_64 only (HeapFigureIsExact).
+  if (HeapFigureIsExact()) {
+    arguments.push_back("--unload");
+    expected.push_back(kUnloaded);
+  }
   const HostRun run = RunTestHost(arguments);
   std::string lines;
   for (const std::string& line : expected) lines += line + "\n";
-  EXPECT_EQ(run.transcript, kStarted + lines + Lines({kUnloaded, "exit 0"})) << run.errors;
+  EXPECT_EQ(run.transcript, kStarted + lines + Lines({"exit 0"})) << run.errors;
 }
 
 }  // namespace

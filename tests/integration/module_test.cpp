@@ -45,7 +45,6 @@ TEST(Menus, PaneMenusOnlyOverANonEmptySelection) {
       "--cpu", "80000000,80000001", "--dump", "FFFFFFFF,00000000",         // both sides negative / -1 to 0
       "--menu", "31", "--menu", "32",
       "--menu-null", "31", "--menu-null", "32",
-      "--menu-unreadable", "31", "--menu-unreadable", "32",                // fields readable, tail not
       "--menu", "1", "--menu", "33",                                       // no menu of the plug-in there
       "--pane-size", "0", "--menu", "31", "--menu", "32", "--menu", "0",
   });
@@ -62,8 +61,6 @@ TEST(Menus, PaneMenusOnlyOverANonEmptySelection) {
                                            "menu 32 1 " + kDumpMenu,
                                            "menu 31 0 -",
                                            "menu 32 0 -",
-                                           "menu 31 0 -",
-                                           "menu 32 0 -",
                                            "menu 1 0 -",
                                            "menu 33 0 -",
                                            "menu 31 0 -",
@@ -71,6 +68,16 @@ TEST(Menus, PaneMenusOnlyOverANonEmptySelection) {
                                            "menu 0 1 " + kMainMenu,
                                            "exit 0",
                                        }));
+}
+
+// A descriptor whose fields can be read but whose tail cannot gets no menu; the pane gets it
+// again from a good descriptor.
+TEST(Menus, DescriptorWithAnUnreadableTailGetsNoMenu) {
+  if (!AccessFaultsAreCaught()) GTEST_SKIP() << kAccessFaultsNotCaught;
+  const HostRun run = RunTestHost({"--listing", SmallListing(), "--menu-unreadable", "31", "--menu-unreadable", "32",
+                                   "--menu", "31", "--menu", "32"});
+  EXPECT_EQ(run.transcript, kStarted + Lines({"menu 31 0 -", "menu 32 0 -", "menu 31 1 " + kDisasmMenu,
+                                              "menu 32 1 " + kDumpMenu, "exit 0"}));
 }
 
 TEST(PluginInit, AcceptsHostsFromVersion110On) {
@@ -140,6 +147,7 @@ TEST(HexExport, ConvertsByPairsIntoAModuleOwnedBlock) {
 }
 
 TEST(Unload, LeavesNothingBehind) {
+  if (!HeapFigureIsExact()) GTEST_SKIP() << kHeapFigureNotExact;
   const HostRun run = RunTestHost({
       "--listing", SmallListing(),
       "--export", "4D5A", "--menu", "31", "--menu", "32", "--paused", "1",

@@ -200,7 +200,11 @@ HostRun RunWindow(std::vector<std::string> arguments, const std::string& desktop
   return RunTestHost(arguments, setup);
 }
 
-TEST(OutputWindow, IsLaidOutAsTheTableSays) {
+// The output window is opened and filled through the test module's own entry points.
+class OutputWindow : public TestModuleOnly {};
+class AutoFit : public TestModuleOnly {};
+
+TEST_F(OutputWindow, IsLaidOutAsTheTableSays) {
   const HostRun run = RunWindow({"--window-read", "--window-exists", "--window-full-format"});
   const std::vector<WindowRead> reads = WindowReads(run.transcript);
   ASSERT_EQ(reads.size(), 1u) << run.transcript << run.errors;
@@ -283,7 +287,7 @@ TEST(OutputWindow, IsLaidOutAsTheTableSays) {
 
 // At 96 pixels per inch the 14-pixel font reads as 11 points: one point smaller is 10 points
 // (13 pixels), one point larger is 12 points (16 pixels).
-TEST(OutputWindow, FontButtonsStepOnePoint) {
+TEST_F(OutputWindow, FontButtonsStepOnePoint) {
   const struct {
     const char* button;
     int height;
@@ -302,7 +306,7 @@ TEST(OutputWindow, FontButtonsStepOnePoint) {
 
 // Down to 1 point, then between the system's default height (0) and 1 pixel; nothing fails,
 // and the larger button climbs back from there.
-TEST(OutputWindow, SmallerFontClicksReachOnePointThenAlternate) {
+TEST_F(OutputWindow, SmallerFontClicksReachOnePointThenAlternate) {
   const std::vector<int> expected = {-13, -12, -11, -9, -8, -7, -5, -4, -3, -1, 0, -1, 0, -1};
   std::vector<std::string> arguments;
   for (size_t i = 0; i < expected.size(); ++i) arguments.insert(arguments.end(), {"--window-click", kSmaller, "--window-read"});
@@ -317,7 +321,7 @@ TEST(OutputWindow, SmallerFontClicksReachOnePointThenAlternate) {
   EXPECT_TRUE(HasLine(run.transcript, "exit 0"));
 }
 
-TEST(OutputWindow, ClearButtonAndSetTextEmptyTheBox) {
+TEST_F(OutputWindow, ClearButtonAndSetTextEmptyTheBox) {
   const HostRun run = RunWindow({
       "--window-append", "00401000  push ebp  注释一\\r\\n", "--window-read",
       "--window-click", kClear, "--window-read",
@@ -332,7 +336,7 @@ TEST(OutputWindow, ClearButtonAndSetTextEmptyTheBox) {
   EXPECT_EQ(reads[3].Edit().text, "");
 }
 
-TEST(OutputWindow, RadioPairSelectsOneFormat) {
+TEST_F(OutputWindow, RadioPairSelectsOneFormat) {
   const HostRun run = RunWindow({
       "--window-full-format",
       "--window-click", kHalf, "--window-read", "--window-full-format",
@@ -356,7 +360,7 @@ TEST(OutputWindow, RadioPairSelectsOneFormat) {
 
 // The user has selected text in the middle (and the window may not have the focus): an append
 // still goes to the end, leaves the caret there, and the box's undo cannot take it back.
-TEST(OutputWindow, AppendGoesToTheEndWhateverIsSelected) {
+TEST_F(OutputWindow, AppendGoesToTheEndWhateverIsSelected) {
   const HostRun run = RunWindow({
       "--window-append", "00401000  第一行\\r\\n", "--window-append", "00401001  第二行\\r\\n",
       "--window-select", "3,12", "--window-read",
@@ -406,7 +410,7 @@ TEST(OutputWindow, ManyLinesGoInAsOneInsertion) {
 
 // The user may have scrolled away from the end, or selected text further up, when the next line
 // comes: after the append the caret is on the box's last line and that line is in view.
-TEST(OutputWindow, AppendBringsTheNewEndIntoView) {
+TEST_F(OutputWindow, AppendBringsTheNewEndIntoView) {
   std::string lines;  // more lines than the box shows
   for (int i = 0; i < 60; ++i) lines += "0040" + std::to_string(1000 + i) + "  注释\\r\\n";
   struct Case {
@@ -450,7 +454,7 @@ TEST(OutputWindow, AppendBringsTheNewEndIntoView) {
 }
 
 // Closing destroys the window with what it held; opening it again starts from the layout.
-TEST(OutputWindow, ReopensFreshAfterClose) {
+TEST_F(OutputWindow, ReopensFreshAfterClose) {
   const HostRun run = RunWindow({
       "--window-append", "00401000  注释\\r\\n", "--window-click", kHalf, "--window-click", kLarger,
       "--window-client-size", "600,700",
@@ -478,7 +482,7 @@ TEST(OutputWindow, ReopensFreshAfterClose) {
 // ---- Auto-fit -----------------------------------------------------------------------------------
 
 // Doubling the client width doubles every left and width and keeps every top and height.
-TEST(AutoFit, DoubledWidthDoublesLeftsAndWidths) {
+TEST_F(AutoFit, DoubledWidthDoublesLeftsAndWidths) {
   const HostRun run = RunWindow({"--window-read", "--window-client-size", "*2,*1", "--window-read"});
   const std::vector<WindowRead> reads = WindowReads(run.transcript);
   ASSERT_EQ(reads.size(), 2u) << run.transcript << run.errors;
@@ -494,7 +498,7 @@ TEST(AutoFit, DoubledWidthDoublesLeftsAndWidths) {
 }
 
 // Minimized, the client area is 0 x 0 and so is every component; restored, all come back exactly.
-TEST(AutoFit, MinimizeAndRestoreComeBackExactly) {
+TEST_F(AutoFit, MinimizeAndRestoreComeBackExactly) {
   const HostRun run = RunWindow({"--window-read", "--window-minimize", "--window-read", "--window-restore", "--window-read"});
   const std::vector<WindowRead> reads = WindowReads(run.transcript);
   ASSERT_EQ(reads.size(), 3u) << run.transcript << run.errors;
@@ -507,7 +511,7 @@ TEST(AutoFit, MinimizeAndRestoreComeBackExactly) {
 // Every relayout starts from the records made at creation: after growing and shrinking through
 // sizes with uneven ratios, each size gives the same places as it would first time, and the
 // created size gives the table again.
-TEST(AutoFit, GrowAndShrinkNeverDrift) {
+TEST_F(AutoFit, GrowAndShrinkNeverDrift) {
   const std::vector<std::pair<int, int>> sizes = {{700, 650}, {300, 333}, {977, 701}, {251, 199}, {700, 650}, {512, 480}};
   std::vector<std::string> arguments = {"--window-read"};
   for (int round = 0; round < 2; ++round) {
@@ -536,7 +540,7 @@ TEST(AutoFit, GrowAndShrinkNeverDrift) {
 
 // The window lives in the module's code: unloading the module with the window open destroys it
 // first, and the host goes on handling its messages without it.
-TEST(OutputWindow, UnloadWithTheWindowOpen) {
+TEST_F(OutputWindow, UnloadWithTheWindowOpen) {
   const HostRun run = RunWindow({"--window-append", "00401000  注释\\r\\n", "--window-client-size", "*2,*1",
                                  "--unload", "--window-read"});
   EXPECT_TRUE(HasLine(run.transcript, "unload 1 module=gone windows=0 heap=+0")) << run.transcript << run.errors;
@@ -632,7 +636,7 @@ void ExpectLooksFinished(const std::string& path, const WindowRead& w) {
 }
 
 // The window as created, and after the user moves and enlarges it, saved into the build folder.
-TEST(OutputWindow, ScreenshotsAsCreatedAndEnlarged) {
+TEST_F(OutputWindow, ScreenshotsAsCreatedAndEnlarged) {
   const std::string folder = BuildFolder() + "/screenshots";
   std::filesystem::create_directories(folder);
   const std::string created = folder + "/output-window.png";
@@ -718,7 +722,7 @@ const std::vector<std::pair<int, int>> kProbeSizes = {{792, 300}, {200, 150}, {2
 
 // Every argument omitted: limits on, from the outer size at attach up to the screen's size. The
 // label inside the panel keeps its place relative to the panel's client area.
-TEST(AutoFit, OmittedArgumentsLimitToTheAttachSizeAndTheScreen) {
+TEST_F(AutoFit, OmittedArgumentsLimitToTheAttachSizeAndTheScreen) {
   const HostRun run = RunProbe(0, kProbeSizes);
   ASSERT_TRUE(HasLine(run.transcript, "fit-attach 0 1")) << run.transcript << run.errors;
   const std::vector<FitRead> reads = FitReads(run.transcript);
@@ -743,7 +747,7 @@ TEST(AutoFit, OmittedArgumentsLimitToTheAttachSizeAndTheScreen) {
 }
 
 // Given limits hold the window between them; limits off let it go anywhere.
-TEST(AutoFit, GivenLimitsAndLimitsOff) {
+TEST_F(AutoFit, GivenLimitsAndLimitsOff) {
   const struct {
     int way;
     int limits[4];
@@ -775,7 +779,7 @@ TEST(AutoFit, GivenLimitsAndLimitsOff) {
 }
 
 // A size callback that deals with the change itself: nothing is moved.
-TEST(AutoFit, CallbackThatDealsWithTheSizeLeavesEverythingInPlace) {
+TEST_F(AutoFit, CallbackThatDealsWithTheSizeLeavesEverythingInPlace) {
   const HostRun run = RunProbe(2, kProbeSizes);
   const std::vector<FitRead> reads = FitReads(run.transcript);
   ASSERT_EQ(reads.size(), kProbeSizes.size() + 1) << run.transcript << run.errors;
@@ -786,7 +790,7 @@ TEST(AutoFit, CallbackThatDealsWithTheSizeLeavesEverythingInPlace) {
 }
 
 // At unload the object puts the probe's own procedure back: the probe goes on without it.
-TEST(AutoFit, UnloadPutsTheReplacedProcedureBack) {
+TEST_F(AutoFit, UnloadPutsTheReplacedProcedureBack) {
   const HostRun run = RunProbe(0, {{792, 300}, {555, 444}}, true);
   const std::vector<FitRead> reads = FitReads(run.transcript);
   ASSERT_EQ(reads.size(), 3u) << run.transcript << run.errors;
