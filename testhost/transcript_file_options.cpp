@@ -17,7 +17,8 @@ void RunTranscriptFile(const OptionValues& values) {
 }
 
 const Option kTranscriptFileOptions[] = {
-    {"--transcript-file", 1, false, RunTranscriptFile},
+    {"--transcript-file", 1, false, RunTranscriptFile,
+     "FILE  writes the transcript into FILE instead of standard output (give it first)"},
 };
 const bool registered = RegisterOptions(kTranscriptFileOptions);
 

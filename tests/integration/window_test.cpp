@@ -379,7 +379,7 @@ TEST_F(OutputWindow, AppendGoesToTheEndWhateverIsSelected) {
 
 // Lines that come all at once go in as one insertion, at the end whatever the user has selected,
 // with the caret after them, their end in view and nothing to undo; no lines insert nothing.
-TEST(OutputWindow, ManyLinesGoInAsOneInsertion) {
+TEST_F(OutputWindow, ManyLinesGoInAsOneInsertion) {
   std::vector<std::string> arguments = {"--window-append", "00401000  首\\r\\n", "--window-select", "0,4",
                                         "--edit-box-watch", "--window-append-lines"};
   for (int i = 0; i < 40; ++i) arguments.push_back("0040" + std::to_string(2000 + i) + "  注释\\r\\n");
