@@ -16,6 +16,7 @@ import os
 import re
 import struct
 import sys
+import tempfile
 import zipfile
 import zlib
 
@@ -101,17 +102,16 @@ def main():
     exe = files.get("quillet.exe", b"")
     check(exe[:2] == b"MZ" and pe_machine(exe) == (0x14C, 0x10B, 3), "quillet.exe is not a 32-bit console program")
 
-    unpacked = os.path.join(os.path.dirname(os.path.abspath(path)), "unpacked-check")
-    os.makedirs(unpacked, exist_ok=True)
-    for name, file_name in (("Quillet.dll", "Quillet.dll"), ("quillet.exe", "quillet.exe")):
-        target = os.path.join(unpacked, name)
-        with open(target, "wb") as f:
-            f.write(files.get(name, b""))
-        try:
-            for problem in check_module.version_problems(target, file_name):
-                check(False, "packaged " + problem)
-        except (ValueError, struct.error) as error:
-            check(False, "packaged %s: unreadable version resource (%s)" % (name, error))
+    with tempfile.TemporaryDirectory() as unpacked:
+        for name in ("Quillet.dll", "quillet.exe"):
+            target = os.path.join(unpacked, name)
+            with open(target, "wb") as f:
+                f.write(files.get(name, b""))
+            try:
+                for problem in check_module.version_problems(target, name):
+                    check(False, "packaged " + problem)
+            except (ValueError, struct.error) as error:
+                check(False, "packaged %s: unreadable version resource (%s)" % (name, error))
 
     for name in ("使用说明.txt", "README.md", "LICENSE", "CHANGELOG.md"):
         data = files.get(name, b"")
