@@ -4,10 +4,10 @@
   check_package.py ZIP BUILD_DIR
 
 The zip is named after the project's version and holds exactly one folder, Quillet-VERSION, with
-Quillet.dll, quillet.exe, the repository's ASM libraries byte for byte, 使用说明.txt, README.md,
-LICENSE and CHANGELOG.md. Its Quillet.dll is the one the static module checks passed (the SHA-256
-they recorded beside BUILD_DIR/Quillet.dll) and both binaries carry the version resource of this
-version; quillet.exe is a 32-bit console program. The text files have CR LF line ends, a UTF-8
+Quillet.dll, quillet.exe, the repository's ASM libraries byte for byte, 使用说明.txt, the pictures
+the manual shows (说明图片/), README.md, LICENSE and CHANGELOG.md. Its Quillet.dll is the one the
+static module checks passed (the SHA-256 they recorded beside BUILD_DIR/Quillet.dll) and both
+binaries carry the version resource of this version; quillet.exe is a 32-bit console program. The text files have CR LF line ends, a UTF-8
 byte-order mark where they are not ASCII, and the manual holds every heading of
 docs/使用说明.md and no Markdown marks. Each name is stored in code page 936 with its UTF-8 form
 in the Unicode path field; every entry has the same time stamp."""
@@ -80,17 +80,24 @@ def main():
             if not info.is_dir():
                 files[name[len(top):]] = archive.read(info)
         check(len(stamps) == 1, "entries carry different time stamps: %s" % sorted(stamps))
-        check(names[:2] == [top, top + "ASM/"] and names[2:] == sorted(names[2:], key=lambda n: n.encode("utf-8")),
+        check(names[:3] == [top, top + "ASM/", top + "说明图片/"]
+              and names[3:] == sorted(names[3:], key=lambda n: n.encode("utf-8")),
               "entries are not in their fixed order: %s" % names)
 
     asm = os.path.join(ROOT, "ASM")
     libraries = {"ASM/" + n: open(os.path.join(asm, n), "rb").read() for n in os.listdir(asm) if n.endswith(".txt")}
-    expected = {"Quillet.dll", "quillet.exe", "使用说明.txt", "README.md", "LICENSE", "CHANGELOG.md"} | set(libraries)
+    docs = os.path.join(ROOT, "docs")
+    with open(os.path.join(docs, "使用说明.md"), encoding="utf-8") as f:
+        shown = re.findall(r"^!\[[^\]]*\]\(([^)]*)\)\s*$", f.read(), re.M)
+    check(shown, "the manual shows no picture")
+    pictures = {"说明图片/" + os.path.basename(p): open(os.path.join(docs, p), "rb").read() for p in shown}
+    expected = {"Quillet.dll", "quillet.exe", "使用说明.txt", "README.md", "LICENSE", "CHANGELOG.md"}
+    expected |= set(libraries) | set(pictures)
     check(set(files) == expected, "contents differ: missing %s, unexpected %s"
           % (sorted(expected - set(files)), sorted(set(files) - expected)))
     for name in ["ASM/%s指令.txt" % n for n in ("push", "mov", "sub", "add", "比较", "jcc")] + ["ASM/API函数说明.txt"]:
         check(name in files, "the package lacks %s" % name)
-    for name, data in libraries.items():
+    for name, data in list(libraries.items()) + list(pictures.items()):
         check(files.get(name) == data, "%s differs from the repository's" % name)
 
     dll = files.get("Quillet.dll", b"")
@@ -133,6 +140,8 @@ def main():
     for mark in ("![", "](", "**", "`", "\n#"):
         check(mark not in manual, "the text manual still holds the Markdown mark %r" % mark)
     check("使用说明" in manual and "ASM" in manual, "the text manual is not the manual")
+    for picture in pictures:
+        check(picture.replace("/", "\\") in manual, "the text manual does not point to %s" % picture)
 
     for failure in failures:
         print("FAIL:", failure)
