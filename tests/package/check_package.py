@@ -7,10 +7,11 @@ The zip is named after the project's version and holds exactly one folder, Quill
 Quillet.dll, quillet.exe, the repository's ASM libraries byte for byte, 使用说明.txt, the pictures
 the manual shows (说明图片/), README.md, LICENSE and CHANGELOG.md. Its Quillet.dll is the one the
 static module checks passed (the SHA-256 they recorded beside BUILD_DIR/Quillet.dll) and both
-binaries carry the version resource of this version; quillet.exe is a 32-bit console program. The text files have CR LF line ends, a UTF-8
-byte-order mark where they are not ASCII, and the manual holds every heading of
-docs/使用说明.md and no Markdown marks. Each name is stored in code page 936 with its UTF-8 form
-in the Unicode path field; every entry has the same time stamp."""
+binaries carry the version resource of this version and no link time; quillet.exe is a 32-bit
+console program. The text files have CR LF line ends, a UTF-8 byte-order mark where they are not
+ASCII, and the manual holds every heading of docs/使用说明.md and no Markdown marks. Each name is
+stored in code page 936 with its UTF-8 form in the Unicode path field; every entry has the same
+time stamp."""
 import hashlib
 import os
 import re
@@ -46,6 +47,12 @@ def unicode_path(info):
             return stored.decode("cp936"), extra[9:4 + size].decode("utf-8")
         extra = extra[4 + size:]
     return stored.decode("cp936"), None
+
+
+def link_time(data):
+    """The COFF header's time stamp: 0 when the linker left the link time out."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    return struct.unpack_from("<I", data, pe + 8)[0]
 
 
 def pe_machine(data):
@@ -108,6 +115,9 @@ def main():
     check(dll == open(os.path.join(build, "Quillet.dll"), "rb").read(), "the packaged Quillet.dll is not the build's")
     exe = files.get("quillet.exe", b"")
     check(exe[:2] == b"MZ" and pe_machine(exe) == (0x14C, 0x10B, 3), "quillet.exe is not a 32-bit console program")
+    for name in ("Quillet.dll", "quillet.exe"):
+        if files.get(name, b"")[:2] == b"MZ":
+            check(link_time(files[name]) == 0, "%s carries its link time: a rebuild gives other bytes" % name)
 
     with tempfile.TemporaryDirectory() as unpacked:
         for name in ("Quillet.dll", "quillet.exe"):
