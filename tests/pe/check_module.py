@@ -8,12 +8,19 @@ entry points, DllEntry and the hex conversion (its name as code page 936 bytes);
 points return with a plain ret (cdecl: the host removes the arguments), DllEntry with ret 12 and
 the hex conversion with ret 4 (stdcall); it imports only from Windows' own DLLs, and only functions
 listed in xp-imports.txt (each checked to exist on Windows XP), and asks for no newer Windows than
-XP (5.1). The 64-bit build exports the same names and, for the test host only, the entry points
-that drive the output window."""
+XP (5.1); its version resource names the product and carries the project's version (the one of
+the top CMakeLists.txt). The 64-bit build exports the same names and, for the test host only, the
+entry points that drive the output window.
+
+When every check passes, the product's SHA-256 is written beside it (Quillet.dll.checked): the
+package test compares the DLL it unpacks with it."""
+import hashlib
 import os
 import re
 import subprocess
 import sys
+
+import version_resource
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HEX_EXPORT = "字节集_十六进制到字节集".encode("cp936")
@@ -33,6 +40,35 @@ TEST_BUILD_EXPORTS = {b"QuilletTest_OutputWindowExists", b"QuilletTest_OpenOutpu
                       b"QuilletTest_FullFormatSelected", b"QuilletTest_AutoFitAttach"}
 
 failures = []
+
+
+def project_version():
+    """The version of the top CMakeLists.txt's project() line."""
+    with open(os.path.join(HERE, "..", "..", "CMakeLists.txt")) as f:
+        m = re.search(r"^project\(Quillet VERSION (\d+\.\d+\.\d+)", f.read(), re.M)
+    return m.group(1) if m else None
+
+
+def version_problems(path, file_name):
+    """What is wrong with a binary's version resource: empty when it names the product, the file
+    and the project's version."""
+    version = project_version()
+    info = version_resource.read(path)
+    if info is None:
+        return ["%s has no version resource" % file_name]
+    problems = []
+    for field in ("file_version", "product_version"):
+        if info[field] != version + ".0":
+            problems.append("%s: %s is %s, expected %s.0" % (file_name, field, info[field], version))
+    strings = info["strings"].get("080404b0", {})
+    expected = {"ProductName": "Quillet", "ProductVersion": version, "FileVersion": version,
+                "OriginalFilename": file_name}
+    for key, value in expected.items():
+        if strings.get(key) != value:
+            problems.append("%s: %s is %r, expected %r" % (file_name, key, strings.get(key), value))
+    if not strings.get("FileDescription"):
+        problems.append("%s has no FileDescription" % file_name)
+    return problems
 
 
 def check(condition, message):
@@ -138,6 +174,9 @@ def check_product(dll):
         ok = found == expected or (expected == "ret" and found is not None and found.startswith("jmp"))
         check(ok, "%s returns with %r, expected %r" % (name.decode("cp936"), found, expected))
 
+    for problem in version_problems(dll, "Quillet.dll"):
+        check(False, problem)
+
     allowed = allowed_imports()
     for dll_name, function in imports(private):
         check((dll_name, function) in allowed,
@@ -161,7 +200,12 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("Module checks passed: PE32 i386, %d exports, calling conventions, imports from Windows' own DLLs." % len(EXPORTS))
+    with open(sys.argv[1], "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(sys.argv[1] + ".checked", "w") as f:
+        f.write(digest + "\n")
+    print("Module checks passed: PE32 i386, %d exports, calling conventions, imports from Windows' own DLLs, version %s."
+          % (len(EXPORTS), project_version()))
 
 
 if __name__ == "__main__":

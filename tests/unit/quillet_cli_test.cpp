@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "engine/annotate.h"
@@ -174,6 +175,14 @@ TEST_F(QuilletTest, WrongArgumentsGiveTheUsageAndStatusTwo) {
   const ToolRun help = Quillet({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("quillet annotate"), std::string::npos);
+}
+
+// The version line: the tool's name and three numbers, nothing on standard error.
+TEST(QuilletCli, VersionPrintsTheReleaseNumber) {
+  const ToolRun run = Quillet({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("quillet [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.out;
+  EXPECT_EQ(run.err, "");
 }
 
 // With gbk the tool prints exactly the engine's texts: each line rebuilt here from the listing

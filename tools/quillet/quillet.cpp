@@ -13,6 +13,7 @@ const Command* const kCommands[] = {QUILLET_COMMANDS(QUILLET_COMMAND_ENTRY)};
 void PrintUsage(std::ostream& stream) {
   stream << "usage:\n";
   for (const Command* command : kCommands) stream << "  quillet " << command->synopsis << "\n";
+  stream << "  quillet --version\n";
 }
 
 bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
@@ -35,6 +36,10 @@ int RunQuillet(const std::vector<std::string>& arguments, Console& console) {
   }
   if (IsHelp(arguments[0]) || arguments[0] == "help") {
     PrintUsage(console.out);
+    return kExitSuccess;
+  }
+  if (arguments[0] == "--version") {
+    console.out << "quillet " << QUILLET_VERSION << "\n";
     return kExitSuccess;
   }
   for (const Command* command : kCommands) {
