@@ -73,7 +73,9 @@ Form Move(const Subject& s) {
     return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
   }
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", s.Words(1));
-  if (src.kind == OperandKind::kAddress) return Form("mov.address").Set(kTarget, s.Words(0)).Set(kSource, src.text);
+  if (src.kind == OperandKind::kAddress) {
+    return Form(dst.kind == OperandKind::kMemory ? "mov.address.store" : "mov.address").Set(kTarget, s.Words(0)).Set(kSource, src.text);
+  }
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
@@ -148,6 +150,7 @@ Form EspArithmetic(const Subject& s) {
   if (!grows && s.facts.removesArguments) {
     return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
   }
+  if (grows && s.facts.prologue) return Form("esp.locals").Set(kBytes, Bytes(amount));
   return Form(grows ? "esp.alloc" : "esp.free").Set(kBytes, Bytes(amount));
 }
 

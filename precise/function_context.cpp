@@ -131,7 +131,8 @@ StackState Step(const StackState& before, const Instruction& instruction, bool c
   return s;
 }
 
-void NumberArguments(FunctionView& view, size_t call, bool removedNext, int removedCount) {
+// Returns how many pushes it numbered.
+int NumberArguments(FunctionView& view, size_t call, bool removedNext, int removedCount) {
   const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
   std::vector<InstructionFacts>& facts = view.facts;
   int number = 0;
@@ -149,7 +150,7 @@ void NumberArguments(FunctionView& view, size_t call, bool removedNext, int remo
       break;
     }
   }
-  if (number > 0) return;
+  if (number > 0) return number;
   // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
   // begins at [esp] is taken for arguments; the store met first (nearest the call) counts.
   std::map<int64_t, size_t> stores;
@@ -168,7 +169,7 @@ void NumberArguments(FunctionView& view, size_t call, bool removedNext, int remo
       stores.emplace(in.operands[0].displacement, i);
     }
   }
-  if (stores.find(0) == stores.end()) return;
+  if (stores.find(0) == stores.end()) return 0;
   int64_t expected = 0;
   for (const auto& [displacement, index] : stores) {
     if (displacement != expected || expected / 4 >= kMostArguments) break;
@@ -179,6 +180,7 @@ void NumberArguments(FunctionView& view, size_t call, bool removedNext, int remo
     facts[index].argumentNumber = static_cast<int>(displacement / 4) + 1;
     expected += width;
   }
+  return 0;
 }
 
 void FindFlagSetters(FunctionView& view) {
@@ -292,14 +294,16 @@ bool IsPadding(const Instruction& in) {
   return false;
 }
 
-FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::vector<std::string>& texts) {
+FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::vector<std::string>& texts,
+                             bool startIsEntry) {
   std::vector<Instruction> instructions;
   instructions.reserve(texts.size());
   for (const std::string& text : texts) instructions.push_back(ParseInstruction(text));
-  return AnalyseFunction(addresses, std::move(instructions));
+  return AnalyseFunction(addresses, std::move(instructions), startIsEntry);
 }
 
-FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Instruction> instructions) {
+FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Instruction> instructions,
+                             bool startIsEntry) {
   FunctionView view;
   view.addresses = std::move(addressList);
   view.instructions = std::move(instructions);
@@ -329,7 +333,6 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
         IsRegister(next.operands[0], "esp") && next.operands[1].kind == OperandKind::kImmediate &&
         next.operands[1].Signed() > 0 && next.operands[1].value % 4 == 0) {
       removedAfter[i] = static_cast<int>(next.operands[1].value / 4);
-      view.facts[i + 1].removesArguments = true;
     }
   }
 
@@ -337,9 +340,9 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   // jmp or a return only a state carried there is used.
   std::map<uint32_t, StackState> carried;
   StackState state;
-  state.known = true;
-  state.depthKnown = true;
-  bool prologue = true;
+  state.known = startIsEntry;
+  state.depthKnown = startIsEntry;
+  bool prologue = startIsEntry;
   bool fallsThrough = true;
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
@@ -367,11 +370,13 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
       const bool allocates = in.mnemonic == "sub" && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
                              in.operands[1].kind == OperandKind::kImmediate;
       prologue = prologue && (savesRegister || setsFrame || allocates);
-      view.facts[i].prologue = prologue && savesRegister;
+      view.facts[i].prologue = prologue && (savesRegister || allocates);
     }
     bool callHadPushes = false;
     if (in.mnemonic == "call") {
-      NumberArguments(view, i, removedAfter[i] >= 0, removedAfter[i]);
+      const int pushed = NumberArguments(view, i, removedAfter[i] >= 0, removedAfter[i]);
+      // add esp,N right after the call removes exactly the pushed arguments.
+      if (pushed > 0 && pushed == removedAfter[i]) view.facts[i + 1].removesArguments = true;
       for (size_t k = i; k-- > 0 && k + 4 * kMostArguments >= i;) {
         if (view.facts[k].argumentOfCall == static_cast<int>(i) && view.instructions[k].mnemonic == "push") {
           callHadPushes = true;

@@ -42,9 +42,12 @@ struct FunctionView {
   std::vector<InstructionFacts> facts;
 };
 
-// Reads the function's instructions in order; the first is the function's entry.
-FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::vector<std::string>& texts);
-FunctionView AnalyseFunction(std::vector<uint32_t> addresses, std::vector<Instruction> instructions);
+// Reads the function's instructions in order. With `startIsEntry` the first is the function's
+// entry (esp points at the return address); without, nothing is known there until a frame set-up.
+FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::vector<std::string>& texts,
+                             bool startIsEntry = true);
+FunctionView AnalyseFunction(std::vector<uint32_t> addresses, std::vector<Instruction> instructions,
+                             bool startIsEntry = true);
 
 // Instruction classes the analysis and the forms share.
 bool IsConditionalJump(const std::string& mnemonic);  // jcc, not jmp, jecxz or loop

@@ -20,7 +20,11 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
     const bool inside = in.mnemonic != "jmp" || target.isShort || target.value - address <= kLongestJumpInside;
     if (target.value > address && inside && target.value > furthest_) furthest_ = target.value;
   }
-  const bool ends = in.parsed && (IsReturn(in.mnemonic) || in.mnemonic == "jmp") && furthest_ <= address;
+  // A jmp through a table or a register (a switch) is followed by its cases: it ends nothing.
+  const bool directJump = in.mnemonic == "jmp" && in.operands.size() == 1 &&
+                          (in.operands[0].kind == OperandKind::kCodeTarget || in.operands[0].hasImport);
+  const bool ends = in.parsed && (IsReturn(in.mnemonic) || directJump) && furthest_ <= address;
+  endedByReturn_ = ends && IsReturn(in.mnemonic);
   if (ends || count_ >= kFunctionInstructionLimit) {
     Reset();
     return true;
@@ -31,6 +35,14 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
 void FunctionExtent::Reset() {
   furthest_ = 0;
   count_ = 0;
+}
+
+bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions) {
+  for (size_t i = 0; i < instructions.size(); ++i) {
+    if (IsPadding(instructions[i])) continue;
+    return addresses[i] % 16 == 0;
+  }
+  return false;
 }
 
 bool IsWalkStop(const std::string& text) { return ContainsIgnoringCase(text, "ret"); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "precise/instruction.h"
 
@@ -17,11 +19,18 @@ class FunctionExtent {
   // Takes the next instruction of the current function; true when the function ends with it.
   bool Add(uint32_t address, const Instruction& instruction);
   void Reset();
+  // Whether the function that ended last ended with a return.
+  bool EndedByReturn() const { return endedByReturn_; }
 
  private:
+  bool endedByReturn_ = true;
   uint32_t furthest_ = 0;  // the furthest address a forward jump of the function leads to
   size_t count_ = 0;
 };
+
+// Whether a piece of a listing that follows a jmp starts like a function: its first instruction
+// that is not padding lies on a 16-byte boundary, as compilers align functions.
+bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions);
 
 // The walk's stop test: the text contains "ret" in any ASCII case, stepping over double-byte
 // characters.

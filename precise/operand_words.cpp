@@ -8,6 +8,9 @@ namespace precise {
 
 namespace {
 
+// A slot further up is not taken for a parameter: few functions have more.
+constexpr int64_t kMostParameters = 16;
+
 std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
   return Render(library, Form("size." + (size.empty() ? std::string("none") : size)));
 }
@@ -49,7 +52,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
     return SlotKind::kNone;
   }
   if (fromEntry == 0) return SlotKind::kReturnAddress;
-  if (fromEntry >= 4 && fromEntry % 4 == 0 && fromEntry <= 4 * 64) {
+  if (fromEntry >= 4 && fromEntry % 4 == 0 && fromEntry <= 4 * kMostParameters) {
     argumentNumber = static_cast<int>(fromEntry / 4);
     return SlotKind::kArgument;
   }
@@ -65,7 +68,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
 std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return operand.reg.name;
+      return operand.reg.name == "st" ? std::string("st(0)") : operand.reg.name;
     case OperandKind::kImmediate:
       return ConstantWords(operand);
     case OperandKind::kCodeTarget:

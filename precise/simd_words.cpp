@@ -205,8 +205,10 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
     if (!integer && !(suffix == "ps" || suffix == "pd" || suffix == "ss" || suffix == "sd")) type.clear();
     if (type.empty()) break;
     const bool scalar = suffix == "ss" || suffix == "sd";
-    Form form(std::string(scalar ? "simd.scalar" : "simd.op") + (n == 3 ? "3" : "2"));
-    form.Set(kOperation, Render(library, Form(std::string("vop.") + a.op))).Set(kType, Render(library, Form(type))).Set(kTarget, words(0));
+    // Bitwise operations have no element type to speak of.
+    Form form(std::string(logic ? "simd.logic" : scalar ? "simd.scalar" : "simd.op") + (n == 3 ? "3" : "2"));
+    form.Set(kOperation, Render(library, Form(std::string("vop.") + a.op))).Set(kTarget, words(0));
+    if (!logic) form.Set(kType, Render(library, Form(type)));
     form.Set(kSource, words(1));
     if (n == 3) form.Set(kSource2, words(2));
     if (n > 3) return Form();
@@ -238,11 +240,17 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
   }
   for (const SimdNamed& named : kSimdNamed) {
     if (StartsWith(m, named.stem)) {
-      return Form("simd.named")
-          .Set(kOperation, Render(library, Form(std::string("vop.") + named.op)))
+      // A last immediate is the operation's parameter (a shift count, a lane), not a source.
+      const bool immediate = in.operands.back().kind == OperandKind::kImmediate;
+      Instruction sources = in;
+      if (immediate) sources.operands.pop_back();
+      Form form(immediate ? "simd.named.imm" : "simd.named");
+      form.Set(kOperation, Render(library, Form(std::string("vop.") + named.op)))
           .Set(kMnemonic, in.mnemonic)
           .Set(kTarget, words(0))
-          .Set(kSource, Sources(library, in, words));
+          .Set(kSource, Sources(library, sources, words));
+      if (immediate) form.Set(kValue, words(n - 1));
+      return form;
     }
   }
   return Form("simd.unknown").Set(kMnemonic, in.mnemonic).Set(kTarget, words(0));

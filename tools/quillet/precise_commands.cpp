@@ -38,10 +38,15 @@ struct PendingFunction {
   }
 };
 
-void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool full, std::string& out) {
+// `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
+// function; after a jmp it may be the rest of the same function.
+void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
+                   std::string& out) {
   if (pending.addresses.empty()) return;
   const std::vector<std::string> texts = pending.texts;
-  const precise::FunctionView view = precise::AnalyseFunction(pending.addresses, std::move(pending.instructions));
+  const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
+  const precise::FunctionView view =
+      precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
   const std::vector<std::string> comments = precise::CommentFunction(library, view);
   for (size_t i = 0; i < texts.size(); ++i) out += FormatWalkLine(view.addresses[i], texts[i], comments[i], full);
   pending.Clear();
@@ -68,6 +73,7 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
 
   PendingFunction pending;
   precise::FunctionExtent extent;
+  bool afterReturn = true;  // the listing's first line starts a function
   std::string out;
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     precise::Instruction instruction = precise::ParseInstruction(line.text);
@@ -76,10 +82,11 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     pending.texts.push_back(line.text);
     pending.instructions.push_back(std::move(instruction));
     if (!ends) return;
-    PrintFunction(library, pending, !options.brief, out);
+    PrintFunction(library, pending, afterReturn, !options.brief, out);
+    afterReturn = extent.EndedByReturn();
     if (out.size() >= 64 * 1024) Flush(out, options.encoding, console);
   });
-  PrintFunction(library, pending, !options.brief, out);
+  PrintFunction(library, pending, afterReturn, !options.brief, out);
   Flush(out, options.encoding, console);
   console.out.flush();
   return read && console.out ? kExitSuccess : kExitFailure;
