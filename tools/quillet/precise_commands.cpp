@@ -5,6 +5,7 @@
 #include "libraries/feature_library.h"
 #include "precise/commenter.h"
 #include "precise/function_split.h"
+#include "precise/library_check.h"
 #include "precise/walk_collect.h"
 #include "tools/listing/cp936.h"
 #include "tools/listing/listing_pane.h"
@@ -123,4 +124,14 @@ int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t star
   console.out << ForOutput(out, options.encoding);
   console.out.flush();
   return console.out ? kExitSuccess : kExitFailure;
+}
+
+int RunPreciseCheck(const ListingOptions& options, Console& console) {
+  precise::PreciseLibrary library;
+  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  const precise::LibraryCheck check = precise::CheckPreciseLibrary(library);
+  console.out << ForOutput(precise::FormatLibraryCheck(check), options.encoding);
+  console.out.flush();
+  if (!console.out) return kExitFailure;
+  return check.passed ? kExitSuccess : kExitFailure;
 }

@@ -17,3 +17,6 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console);
 
 // quillet walk --precise: the walk's instructions from the start line, commented together.
 int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t startAddress, Console& console);
+
+// quillet check --precise: the precise library against the engine's forms.
+int RunPreciseCheck(const ListingOptions& options, Console& console);

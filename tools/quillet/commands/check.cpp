@@ -7,6 +7,7 @@
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/precise_commands.h"
 
 namespace {
 
@@ -14,9 +15,12 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   ListingOptions options;  // only --libraries; the report is printed in UTF-8
   std::vector<std::string> positional;
   std::string problem;
-  if (!ParseArguments(arguments, {{"--libraries", &options.libraries, nullptr}}, 0, positional, problem)) {
+  bool precise = false;
+  if (!ParseArguments(arguments, {{"--libraries", &options.libraries, nullptr}, {"--precise", nullptr, &precise}}, 0,
+                      positional, problem)) {
     return UsageError(console, kCheckCommand, problem);
   }
+  if (precise) return RunPreciseCheck(options, console);
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
 
@@ -29,4 +33,4 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 
 }  // namespace
 
-extern const Command kCheckCommand = {"check", "check [--libraries DIR]", RunCheck};
+extern const Command kCheckCommand = {"check", "check [--libraries DIR] [--precise]", RunCheck};
