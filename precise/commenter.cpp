@@ -67,7 +67,8 @@ Form Move(const Subject& s) {
     if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
   }
   if (dst.kind == OperandKind::kMemory && dst.segment == "fs" && dst.absolute && dst.displacement == 0) {
-    return Form("mov.seh.install").Set(kSource, s.Words(1));
+    // esp as the new head installs the record just pushed; anything else puts back a saved head.
+    return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
   }
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
     return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
@@ -88,6 +89,9 @@ Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
+  if (s.IsReg(0, "esp") && src.base == "ebp" && src.index.empty() && src.displacement < 0) {
+    return Form("lea.esp").Set(kExpression, src.expression);
+  }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
   if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs")) {
@@ -135,7 +139,9 @@ Form Pop(const Subject& s) {
     for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
       const std::string& next = s.view.instructions[i].mnemonic;
       if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name);
-      if (next != "pop" && next != "leave") break;
+      const bool unwinds = next == "mov" && s.view.instructions[i].operands.size() == 2 &&
+                           s.view.instructions[i].operands[0].text == "esp";
+      if (next != "pop" && next != "leave" && !unwinds) break;
     }
   }
   return Form("pop").Set(kTarget, s.Words(0));
@@ -151,6 +157,7 @@ Form EspArithmetic(const Subject& s) {
     return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
   }
   if (grows && s.facts.prologue) return Form("esp.locals").Set(kBytes, Bytes(amount));
+  if (grows && s.facts.restoresAfterCallee) return Form("esp.restore").Set(kBytes, Bytes(amount));
   return Form(grows ? "esp.alloc" : "esp.free").Set(kBytes, Bytes(amount));
 }
 
@@ -299,7 +306,7 @@ Form Jump(const Subject& s) {
     return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
   }
   if (o.kind == OperandKind::kCodeTarget) return Form(Backward(s, o) ? "jmp.loop" : "jmp").Set(kJumpTarget, s.Words(0));
-  return Form("jmp.indirect").Set(kTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? "jmp.register" : "jmp.memory").Set(kTarget, s.Words(0));
 }
 
 Form CountedLoop(const Subject& s) {
@@ -316,7 +323,7 @@ Form Call(const Subject& s) {
   const Import& held = s.facts.registerImport;
   if (!held.module.empty()) return Form("call.import").Set(kModule, held.module).Set(kFunction, held.function);
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
-  return Form("call.indirect").Set(kTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
 }
 
 Form Return(const Subject& s) {
@@ -433,8 +440,12 @@ const Family kFamilies[] = {
 Handler FindHandler(const Instruction& in) {
   for (const Family& f : kFamilies) {
     if (in.mnemonic == f.mnemonic) {
-      // movsd with operands of xmm registers is the SSE move, not the string instruction.
-      if (in.mnemonic == "movsd" && !in.operands.empty() && in.operands[0].kind == OperandKind::kRegister) break;
+      // movsd with an xmm register is the SSE move, not the string instruction.
+      if (in.mnemonic == "movsd" && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+            return o.kind == OperandKind::kRegister;
+          })) {
+        break;
+      }
       return f.handler;
     }
   }

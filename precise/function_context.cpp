@@ -110,6 +110,11 @@ StackState Step(const StackState& before, const Instruction& instruction, bool c
     } else if (m == "and" && constant) {
       s.depthKnown = false;
       s.espBelowFrame = true;
+    } else if (m == "lea" && second && second->kind == OperandKind::kMemory && second->base == "ebp" &&
+               second->index.empty() && s.ebpFrame) {
+      s.depthKnown = true;
+      s.depth = s.ebpDepth - static_cast<int>(second->displacement);
+      s.espBelowFrame = false;
     } else if (m == "mov" && second && IsRegister(*second, "ebp") && s.ebpFrame) {
       s.depthKnown = true;
       s.depth = s.ebpDepth;
@@ -189,7 +194,7 @@ void FindFlagSetters(FunctionView& view) {
     const bool conditional = IsConditionalJump(in.mnemonic) || StartsWith(in.mnemonic, "set") ||
                              StartsWith(in.mnemonic, "cmov") || StartsWith(in.mnemonic, "fcmov");
     if (!conditional || ConditionCode(in.mnemonic).empty()) continue;
-    for (size_t i = j; i-- > 0 && j - i <= 8;) {
+    for (size_t i = j; i-- > 0 && j - i <= 16;) {
       if (view.facts[i + 1].isJumpTarget) break;
       const Instruction& before = view.instructions[i];
       if (!before.parsed) break;
@@ -325,10 +330,18 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     if (found != indexOf.end()) view.facts[found->second].isJumpTarget = true;
   }
 
-  // Which calls have their arguments removed by the next instruction.
+  // Which calls have their arguments removed by the next instruction; and calls to functions that
+  // remove their own arguments, after which the caller moves esp back down with sub esp,N.
   std::vector<int> removedAfter(count, -1);
+  std::vector<int> calleeRemoved(count, 0);
   for (size_t i = 0; i + 1 < count; ++i) {
     const Instruction& next = view.instructions[i + 1];
+    if (view.instructions[i].mnemonic == "call" && next.mnemonic == "sub" && next.operands.size() == 2 &&
+        IsRegister(next.operands[0], "esp") && next.operands[1].kind == OperandKind::kImmediate &&
+        next.operands[1].Signed() > 0 && next.operands[1].Signed() <= 4 * kMostArguments) {
+      calleeRemoved[i] = next.operands[1].Signed();
+      view.facts[i + 1].restoresAfterCallee = true;
+    }
     if (view.instructions[i].mnemonic == "call" && next.mnemonic == "add" && next.operands.size() == 2 &&
         IsRegister(next.operands[0], "esp") && next.operands[1].kind == OperandKind::kImmediate &&
         next.operands[1].Signed() > 0 && next.operands[1].value % 4 == 0) {
@@ -347,7 +360,8 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
     const auto found = carried.find(addresses[i]);
-    if (!fallsThrough) state = found != carried.end() ? found->second : StackState();
+    // A state carried along a jump is taken where the flow from above brings none.
+    if (!fallsThrough || !state.known) state = found != carried.end() ? found->second : StackState();
     // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
     if (!state.known && i + 1 < count && in.mnemonic == "push" && in.operands.size() == 1 &&
         IsRegister(in.operands[0], "ebp") && view.instructions[i + 1].mnemonic == "mov" &&
@@ -369,7 +383,12 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
       prologue = i == 0 || !view.facts[i].isJumpTarget;
       const bool allocates = in.mnemonic == "sub" && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
                              in.operands[1].kind == OperandKind::kImmediate;
-      prologue = prologue && (savesRegister || setsFrame || allocates);
+      // Compilers interleave moves of register arguments with the saves.
+      const bool movesRegister = in.mnemonic == "mov" && in.operands.size() == 2 &&
+                                 in.operands[0].kind == OperandKind::kRegister &&
+                                 in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
+                                 !IsRegister(in.operands[0], "ebp");
+      prologue = prologue && (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
       view.facts[i].prologue = prologue && (savesRegister || allocates);
     }
     bool callHadPushes = false;
@@ -386,7 +405,8 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     if (!in.parsed) {
       state = StackState();
     } else {
-      state = Step(state, in, callHadPushes, removedAfter[i] >= 0);
+      state = Step(state, in, callHadPushes, removedAfter[i] >= 0 || calleeRemoved[i] > 0);
+      if (calleeRemoved[i] > 0) state.depth -= calleeRemoved[i];
     }
     fallsThrough = !(in.parsed && IsUnconditionalTransfer(in.mnemonic));
     // Forward jumps carry the state to their targets (the first one to arrive is kept).

@@ -29,6 +29,8 @@ struct InstructionFacts {
   int argumentNumber = 0;   // 1-based: the last push before the call is 参数1
   // add esp,N right after a call that removes its arguments.
   bool removesArguments = false;
+  // sub esp,N right after a call to a function that removed N bytes of its arguments itself.
+  bool restoresAfterCallee = false;
   // A conditional instruction: the instruction whose flags it reads, -1 when not known.
   int flagSetter = -1;
   // call reg: the import the register was loaded with; empty module when none.

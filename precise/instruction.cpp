@@ -212,7 +212,7 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = lower.substr(at + 1, lower.size() - at - 2);
-  operand.expression = std::string(original.substr(at + 1, original.size() - at - 2));
+  operand.expression = std::string(inside);
   operand.kind = OperandKind::kMemory;
   return ParseAddressExpression(inside, original.substr(at + 1, inside.size()), operand);
 }

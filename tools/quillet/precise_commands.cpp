@@ -74,7 +74,9 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
 
   PendingFunction pending;
   precise::FunctionExtent extent;
-  bool afterReturn = true;  // the listing's first line starts a function
+  // The listing's first line may begin anywhere: it is taken for a function's start only where
+  // it looks like one.
+  bool afterReturn = false;
   std::string out;
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     precise::Instruction instruction = precise::ParseInstruction(line.text);
@@ -115,7 +117,12 @@ int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t star
         text = lines[at].text;
         return true;
       });
-  const std::vector<std::string> comments = precise::CommentFunction(library, walk.addresses, walk.texts);
+  // The walk starts where the user selected, which is a function's start when it looks like one.
+  std::vector<precise::Instruction> instructions;
+  for (const std::string& text : walk.texts) instructions.push_back(precise::ParseInstruction(text));
+  const bool entry = precise::StartsLikeAnEntry(walk.addresses, instructions);
+  const std::vector<std::string> comments =
+      precise::CommentFunction(library, precise::AnalyseFunction(walk.addresses, std::move(instructions), entry));
   std::string out;
   for (size_t i = 0; i < walk.texts.size(); ++i) {
     // As the window walk writes its lines: the start always, later lines when they have a comment.
