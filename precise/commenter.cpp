@@ -1,6 +1,8 @@
 #include "precise/commenter.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "precise/operand_words.h"
 #include "precise/simd_words.h"
@@ -74,9 +76,6 @@ Form Move(const Subject& s) {
     return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
   }
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", s.Words(1));
-  if (src.kind == OperandKind::kAddress) {
-    return Form(dst.kind == OperandKind::kMemory ? "mov.address.store" : "mov.address").Set(kTarget, s.Words(0)).Set(kSource, src.text);
-  }
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
@@ -438,17 +437,17 @@ const Family kFamilies[] = {
 };
 
 Handler FindHandler(const Instruction& in) {
-  for (const Family& f : kFamilies) {
-    if (in.mnemonic == f.mnemonic) {
-      // movsd with an xmm register is the SSE move, not the string instruction.
-      if (in.mnemonic == "movsd" && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
-            return o.kind == OperandKind::kRegister;
-          })) {
-        break;
-      }
-      return f.handler;
-    }
-  }
+  static const std::unordered_map<std::string_view, Handler> kByMnemonic = [] {
+    std::unordered_map<std::string_view, Handler> table;
+    for (const Family& f : kFamilies) table.emplace(f.mnemonic, f.handler);
+    return table;
+  }();
+  const auto found = kByMnemonic.find(in.mnemonic);
+  // movsd with an xmm register is the SSE move, not the string instruction.
+  const bool sseMove = in.mnemonic == "movsd" && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+                         return o.kind == OperandKind::kRegister;
+                       });
+  if (found != kByMnemonic.end() && !sseMove) return found->second;
   if (IsConditionalJump(in.mnemonic)) return ConditionalJump;
   if (StartsWith(in.mnemonic, "set") && !ConditionCode(in.mnemonic).empty()) return SetByte;
   if (StartsWith(in.mnemonic, "cmov") && !ConditionCode(in.mnemonic).empty()) return ConditionalMove;

@@ -54,9 +54,14 @@ struct Form {
 
   Form() = default;
   explicit Form(std::string formKey) : key(std::move(formKey)) {}
-  Form& Set(Slot slot, std::string value) {
+  Form& Set(Slot slot, std::string value) & {
     slots[slot] = std::move(value);
     return *this;
+  }
+  // On a temporary, so that `return Form(key).Set(...)` moves rather than copies.
+  Form&& Set(Slot slot, std::string value) && {
+    slots[slot] = std::move(value);
+    return std::move(*this);
   }
 };
 

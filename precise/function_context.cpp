@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "precise/text_helpers.h"
 
@@ -260,22 +262,26 @@ bool IsConditionalJump(const std::string& mnemonic) {
 }
 
 std::string ConditionCode(const std::string& mnemonic) {
-  std::string suffix;
-  if (StartsWith(mnemonic, "fcmov")) {
-    suffix = mnemonic.substr(5);
-  } else if (StartsWith(mnemonic, "cmov")) {
-    suffix = mnemonic.substr(4);
-  } else if (StartsWith(mnemonic, "set")) {
-    suffix = mnemonic.substr(3);
-  } else if (StartsWith(mnemonic, "j") && mnemonic != "jmp") {
-    suffix = mnemonic.substr(1);
+  const std::string_view m = mnemonic;
+  std::string_view suffix;
+  if (StartsWith(m, "fcmov")) {
+    suffix = m.substr(5);
+  } else if (StartsWith(m, "cmov")) {
+    suffix = m.substr(4);
+  } else if (StartsWith(m, "set")) {
+    suffix = m.substr(3);
+  } else if (StartsWith(m, "j") && m != "jmp") {
+    suffix = m.substr(1);
   } else {
     return "";
   }
-  for (const ConditionName& c : kConditions) {
-    if (suffix == c.suffix) return c.code;
-  }
-  return "";
+  static const std::unordered_map<std::string_view, const char*> kBySuffix = [] {
+    std::unordered_map<std::string_view, const char*> table;
+    for (const ConditionName& c : kConditions) table.emplace(c.suffix, c.code);
+    return table;
+  }();
+  const auto found = kBySuffix.find(suffix);
+  return found == kBySuffix.end() ? "" : found->second;
 }
 
 bool SetsFlags(const Instruction& instruction) {

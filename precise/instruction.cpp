@@ -1,5 +1,7 @@
 #include "precise/instruction.h"
 
+#include <unordered_map>
+
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -197,10 +199,10 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
 bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand) {
   size_t at = 0;
   for (const char* word : kSizeWords) {
-    const std::string prefix = std::string(word) + " ptr ";
-    if (StartsWith(lower, prefix)) {
+    const std::string_view size = word;
+    if (StartsWith(lower, size) && StartsWith(lower.substr(size.size()), " ptr ")) {
       operand.size = word;
-      at = prefix.size();
+      at = size.size() + 5;
       break;
     }
   }
@@ -265,16 +267,28 @@ bool ParseOperand(std::string_view original, const std::string& mnemonic, Operan
 }  // namespace
 
 bool LookUpRegister(std::string_view name, Register& reg) {
-  for (const RegisterRow& row : kRegisters) {
-    if (name == row.name) {
-      reg = {row.name, row.cls, row.size, row.full};
-      return true;
-    }
+  static const std::unordered_map<std::string_view, const RegisterRow*> kByName = [] {
+    std::unordered_map<std::string_view, const RegisterRow*> table;
+    for (const RegisterRow& row : kRegisters) table.emplace(row.name, &row);
+    return table;
+  }();
+  if (name.size() > 6) return false;  // "st(7)", "zmm31"
+  const auto found = kByName.find(name);
+  if (found != kByName.end()) {
+    const RegisterRow& row = *found->second;
+    reg = {row.name, row.cls, row.size, row.full};
+    return true;
   }
   for (const NumberedFamily& family : kNumbered) {
-    const std::string stem = std::string(family.stem) + family.open;
-    if (!StartsWith(name, stem) || !EndsWith(name, family.close)) continue;
-    const std::string_view number = name.substr(stem.size(), name.size() - stem.size() - std::string_view(family.close).size());
+    const std::string_view stem = family.stem;
+    const std::string_view open = family.open;
+    const std::string_view close = family.close;
+    if (!StartsWith(name, stem) || !StartsWith(name.substr(stem.size()), open) || !EndsWith(name, close) ||
+        name.size() < stem.size() + open.size() + close.size()) {
+      continue;
+    }
+    const size_t from = stem.size() + open.size();
+    const std::string_view number = name.substr(from, name.size() - from - close.size());
     uint32_t n = 0;
     if (number.empty() || number.size() > 2 || (number.size() == 2 && number[0] == '0') || !ParseNumber(number, n) ||
         n >= static_cast<uint32_t>(family.count)) {

@@ -74,7 +74,7 @@ std::string OperandWords(const PreciseLibrary& library, const Operand& operand, 
     case OperandKind::kCodeTarget:
       return operand.isShort ? operand.text.substr(6) : operand.text;  // without "short "
     case OperandKind::kAddress:
-      return operand.text;
+      return Render(library, Form("noun.address").Set(kValue, operand.text));
     case OperandKind::kImport:
       return ImportWords(operand.import);
     case OperandKind::kMemory:

@@ -151,6 +151,9 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
     return Form(in.operands[0].kind == OperandKind::kRegister ? "fld.reg" : "fld").Set(kSource, words(0));
   }
   if ((m == "fild" || m == "fldcw" || m == "fldenv" || m == "frstor") && n == 1) return Form(m).Set(kSource, words(0));
+  if (m == "fstp" && n == 1 && in.operands[0].kind == OperandKind::kRegister && in.operands[0].reg.name == "st(0)") {
+    return Form("fstp.discard");
+  }
   if ((m == "fst" || m == "fstp" || m == "fist" || m == "fistp" || m == "fisttp" || m == "fnstsw" || m == "fstsw" ||
        m == "fnstcw" || m == "fstcw" || m == "fnstenv" || m == "fstenv" || m == "fnsave" || m == "ffree") &&
       n == 1) {
@@ -249,7 +252,7 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
           .Set(kMnemonic, in.mnemonic)
           .Set(kTarget, words(0))
           .Set(kSource, Sources(library, sources, words));
-      if (immediate) form.Set(kValue, words(n - 1));
+      if (immediate) form.Set(kValue, in.operands.back().text);  // as written, a lane mask or a count
       return form;
     }
   }

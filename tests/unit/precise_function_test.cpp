@@ -97,7 +97,7 @@ const FunctionCase kCases[] = {
      {{"push ebp", ""},
       {"mov ebp,esp", ""},
       {"push 0xffffffff", u8"把0xffffffff(-1)入栈"},
-      {"push prog.00405000", u8"把prog.00405000入栈"},
+      {"push prog.00405000", u8"把地址prog.00405000入栈"},
       {"push dword ptr fs:[0]", u8"把当前SEH链表头入栈"},
       {"mov dword ptr fs:[0],esp", u8"把esp设为SEH链表头，安装异常处理"},
       {"mov eax,dword ptr fs:[0]", u8"读取SEH链表头fs:[0]放入eax"},

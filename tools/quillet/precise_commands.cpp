@@ -44,7 +44,7 @@ struct PendingFunction {
 void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
                    std::string& out) {
   if (pending.addresses.empty()) return;
-  const std::vector<std::string> texts = pending.texts;
+  const std::vector<std::string> texts = std::move(pending.texts);
   const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
   const precise::FunctionView view =
       precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
