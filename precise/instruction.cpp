@@ -332,14 +332,16 @@ Instruction ParseInstruction(std::string_view text) {
     return instruction;
   }
   std::vector<std::string_view> parts;
+  parts.reserve(4);
   if (!SplitOperands(text.substr(blank + 1), parts) || parts.size() > 4) return instruction;
+  instruction.operands.reserve(parts.size());
   for (std::string_view part : parts) {
     Operand operand;
     if (!ParseOperand(part, instruction.mnemonic, operand)) {
       instruction.operands.clear();
       return instruction;
     }
-    instruction.operands.push_back(operand);
+    instruction.operands.push_back(std::move(operand));
   }
   instruction.parsed = true;
   return instruction;
