@@ -414,7 +414,11 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
       state = Step(state, in, callHadPushes, removedAfter[i] >= 0 || calleeRemoved[i] > 0);
       if (calleeRemoved[i] > 0) state.depth -= calleeRemoved[i];
     }
-    fallsThrough = !(in.parsed && IsUnconditionalTransfer(in.mnemonic));
+    // The cases after a jump through a switch table run in the same frame: the state carries on.
+    const bool switchJump = in.mnemonic == "jmp" && in.operands.size() == 1 &&
+                            in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
+                            in.operands[0].base.empty() && in.operands[0].scale == 4;
+    fallsThrough = !(in.parsed && IsUnconditionalTransfer(in.mnemonic)) || switchJump;
     // Forward jumps carry the state to their targets (the first one to arrive is kept).
     if ((StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands.size() == 1 &&
         in.operands[0].kind == OperandKind::kCodeTarget && in.operands[0].value > addresses[i] &&
