@@ -254,7 +254,14 @@ std::string ConditionWords(const Subject& s) {
   if (at >= 0) {
     const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
     const std::vector<Operand>& ops = setter.operands;
-    std::string kind = "result";
+    // Only these leave in their destination the result that ZF and SF describe; after the others
+    // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
+    static const char* const kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
+                                                 "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
+    std::string kind;
+    for (const char* m : kResultSetters) {
+      if (setter.mnemonic == m) kind = "result";
+    }
     if (setter.mnemonic == "cmp") kind = "cmp";
     if (setter.mnemonic == "test") {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&

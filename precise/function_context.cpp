@@ -32,7 +32,7 @@ const char* const kFlagSetters[] = {
     "xor", "shl",  "sal", "shr", "sar",   "bt",   "bts",     "btr",     "btc",     "cmpxchg",  "xadd",
     "bsf", "bsr",  "sahf", "popfd", "fcomi", "fcomip", "fucomi", "fucomip", "comiss", "comisd", "ucomiss",
     "ucomisd", "vcomiss", "vcomisd", "vucomiss", "vucomisd", "tzcnt", "lzcnt", "popcnt", "scas", "cmps",
-    "rol", "ror", "rcl", "rcr", "shld", "shrd", "imul", "mul", "cmpxchg8b", "ptest", "vptest",
+    "rol", "ror", "rcl", "rcr", "shld", "shrd", "cmpxchg8b", "ptest", "vptest",
 };
 
 // Instructions that leave the flags alone, so that a conditional one further down still reads

@@ -61,7 +61,7 @@ const FunctionCase kCases[] = {
       {"cmp eax,dword ptr ss:[ebp-0x8]", u8"比较eax和局部变量[ebp-0x8]"},
       {"jl short prog.00401028", u8"若eax小于局部变量[ebp-0x8]（有符号比较）则跳转到prog.00401028"},
       {"leave", u8"释放栈帧：esp回到ebp，再出栈恢复ebp"},
-      {"retn", u8"返回调用者，有返回值时在eax中"}}},
+      {"retn", u8"返回调用者，整数返回值在eax中"}}},
     {"ebp used as an ordinary register: no parameters",
      {{"push ebp", u8"把ebp入栈保存，返回前恢复"},
       {"mov ebp,eax", u8"把eax放入ebp"},
