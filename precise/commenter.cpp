@@ -440,6 +440,7 @@ const Family kFamilies[] = {
     {"sahf", Fixed},        {"lahf", Fixed},          {"pause", Fixed},       {"bswap", OneOperand},
     {"wait", Fixed},        {"fwait", Fixed},         {"cli", Fixed},         {"sti", Fixed},
     {"xlat", Fixed},        {"int1", Fixed},          {"into", Fixed},        {"xgetbv", Fixed},
+    {"in", TwoOperands},    {"out", TwoOperands},
     {"rdrand", OneOperand}, {"rdseed", OneOperand},   {"vzeroupper", Fixed},  {"syscall", Fixed},
 };
 

@@ -244,6 +244,8 @@ const std::vector<FormSpec> kForms = {
     {"sti", 0},
     {"xlat", 0},
     {"xgetbv", 0},
+    {"in", S(kSource) | S(kTarget)},
+    {"out", S(kSource) | S(kTarget)},
     {"rdrand", S(kTarget)},
     {"rdseed", S(kTarget)},
     {"vzeroupper", 0},
