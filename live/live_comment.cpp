@@ -41,16 +41,12 @@ std::string MemoryPiece(const MemoryValue& memory) {
   return memory.readable ? where + "=" + Hex(memory.value) : where + kUnreadable;
 }
 
-// Where a call goes: the target written in the instruction, or the register or memory that
-// holds it.
+// Where a call goes when the instruction does not write it: the register or memory that holds it.
 bool CallTarget(const precise::Instruction& instruction, const Registers& registers, const OperandValues& values,
                 uint32_t& target) {
   if (instruction.operands.size() != 1) return false;
   const precise::Operand& operand = instruction.operands[0];
   switch (operand.kind) {
-    case precise::OperandKind::kCodeTarget:
-      target = operand.value;
-      return true;
     case precise::OperandKind::kRegister:
       return RegisterValue(registers, operand.reg.name, target);
     case precise::OperandKind::kMemory:

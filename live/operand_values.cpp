@@ -7,7 +7,15 @@ namespace live {
 
 namespace {
 
-constexpr std::string_view kWriteOnly[] = {"mov", "movzx", "movsx", "lea", "pop", "movd", "movq"};
+constexpr std::string_view kWriteOnly[] = {"mov", "movzx", "movsx", "lea", "pop", "movd", "movq", "stos", "movs"};
+
+// xor eax,eax and sub eax,eax give 0 whatever the register held.
+bool ClearsRegister(const precise::Instruction& instruction) {
+  const auto& ops = instruction.operands;
+  return (instruction.mnemonic == "xor" || instruction.mnemonic == "sub") && ops.size() == 2 &&
+         ops[0].kind == precise::OperandKind::kRegister && ops[1].kind == precise::OperandKind::kRegister &&
+         ops[0].reg.name == ops[1].reg.name;
+}
 
 void AddRegister(const std::string& name, const Registers& registers, OperandValues& values) {
   if (name.empty()) return;
@@ -52,6 +60,7 @@ bool WritesFirstOperandOnly(const std::string& mnemonic) {
 OperandValues ReadOperandValues(const precise::Instruction& instruction, const Registers& registers,
                                 Memory& memory) {
   OperandValues values;
+  if (ClearsRegister(instruction)) return values;
   const bool firstWrittenOnly = WritesFirstOperandOnly(instruction.mnemonic);
   for (size_t i = 0; i < instruction.operands.size(); ++i) {
     const precise::Operand& operand = instruction.operands[i];
@@ -75,6 +84,10 @@ OperandValues ReadOperandValues(const precise::Instruction& instruction, const R
     shown.readable = memory.Read(shown.address, bytes, shown.size);
     if (!shown.readable) continue;
     for (size_t b = shown.size; b-- > 0;) shown.value = (shown.value << 8) | bytes[b];
+  }
+  // A repeated string instruction counts down ecx.
+  for (const std::string& prefix : instruction.prefixes) {
+    if (prefix.compare(0, 3, "rep") == 0) AddRegister("ecx", registers, values);
   }
   return values;
 }

@@ -131,11 +131,20 @@ void RunTimePauses(const OptionValues& values) {
   transcript::Emit(line);
 }
 
+// The host closes the debugged program: its memory and every name the host kept go, so that an
+// unload check after it sees only what the module itself left (the trace stays: it was read
+// before the module loaded).
+void RunCloseProgram(const OptionValues&) {
+  std::map<uint32_t, uint8_t>().swap(Live().memory);
+  std::map<uint32_t, std::string>().swap(Host().comments);
+}
+
 const Option kLiveOptions[] = {
     {"--pause-trace", 1, false, RunPauseTrace, "FILE  the trace of pauses the next --steps serve"},
     {"--steps", 1, true, RunSteps, "N[,REASON]  the next N steps of the trace, one _ODBG_Paused each (reason 0)"},
     {"--paused-null", 1, true, RunPausedNull, "REASON  _ODBG_Paused with a null register block"},
     {"--user-comment", 1, false, RunUserComment, "ADDRESS,TEXT  a comment the user wrote at ADDRESS"},
+    {"--close-program", 0, false, RunCloseProgram, "the host forgets the program's memory and every name it kept"},
     {"--time-pauses", 1, true, RunTimePauses,
      "N  N pauses of the trace, timed: prints \"pause-times N MODULE HOST\", microseconds per pause"},
 };

@@ -175,6 +175,7 @@ TEST(LiveConditions, EcxJumpsAndLoopsAndOtherMnemonics) {
 TEST(LiveOperandValues, ReadsTheMemoryOperandThroughTheHost) {
   live::Registers r;
   r.general[live::kEsi] = 0x00A2F830;
+  r.general[live::kEdi] = 0x0012FF68;
   r.general[live::kEax] = 2;
   r.general[live::kEbp] = 0x0012FF70;
   FakeMemory memory;
@@ -199,6 +200,7 @@ TEST(LiveOperandValues, ReadsTheMemoryOperandThroughTheHost) {
       {"mov eax,dword ptr ds:[0x10]", true, 0x10, false, false, 0},
       {"mov eax,dword ptr fs:[0x0]", false, 0, false, false, 0},
       {"add eax,ecx", false, 0, false, false, 0},
+      {"rep stos dword ptr es:[edi],eax", true, 0x0012FF68, true, false, 0},
   };
   for (const auto& c : cases) {
     const live::OperandValues values = live::ReadOperandValues(precise::ParseInstruction(c.text), r, memory);
@@ -227,6 +229,9 @@ TEST(LiveOperandValues, ListsTheRegistersReadOnceAndNotTheOnesOnlyWritten) {
       {"sete al", {}},
       {"push ecx", {"ecx"}},
       {"cmp cl,ah", {"cl", "ah"}},
+      {"xor eax,eax", {}},
+      {"xor eax,ecx", {"eax", "ecx"}},
+      {"rep stos dword ptr es:[edi],eax", {"edi", "eax", "ecx"}},
   };
   for (const auto& c : cases) {
     const live::OperandValues values = live::ReadOperandValues(precise::ParseInstruction(c.text), r, memory);
