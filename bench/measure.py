@@ -19,7 +19,9 @@
    host's comment column and one into the output window, against 6000 Down keys pressed the same
    way with the module idle; one after the other in every round (--walk-runs). Each is timed by
    the CPU pane itself, from the first Down key it receives to the last (--time-downs), so that
-   the question and the done box before and after the steps are left out.
+   the question and the done box before and after the steps are left out. Then the live
+   commentary: the time inside _ODBG_Paused per pause over the 6000 steps of the sample's emulator
+   trace, with the mode off and on, beside the test host's own work per pause.
 """
 import argparse
 import concurrent.futures
@@ -254,6 +256,7 @@ def walk_figures(build, host, listing, runs):
     env = prepare_wine()
     try:
         walk_rounds(build, host, listing, runs, env)
+        pause_rounds(host, runs, env)
     finally:
         subprocess.run([wine_program("wineserver"), "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.run([wine_program("wineserver"), "-w"], env=env)
@@ -291,6 +294,42 @@ def walk_rounds(build, host, listing, runs, env):
     for name in (into_host, into_window):
         overhead = (statistics.median(times[name]) - bare_median) / steps
         print("  the module's share of a step, %s: %.3f ms" % (name.replace("6000-step walk ", ""), 1e3 * overhead))
+
+
+PAUSE_TRACE = os.path.join(ROOT, "samples", "traces", "uw_frame_state_for-6000.trace")
+PAUSE_LISTING = os.path.join(ROOT, "samples", "uw_frame_state_for.lst")
+
+
+def pause_times(transcript):
+    for line in transcript.splitlines():
+        if line.startswith("pause-times "):
+            count, module, host = line.split()[1:]
+            return int(count), float(module), float(host)
+    sys.exit("no pause-times line in the transcript:\n" + transcript[-2000:])
+
+
+def pause_rounds(host, runs, env):
+    """The live commentary's cost per pause: the 6000 steps of the sample's emulator trace, each one
+    _ODBG_Paused timed inside the test host, with the mode off and on."""
+    steps = sum(1 for line in open(PAUSE_TRACE) if line.startswith("step "))
+    base = ["--listing", "Z:" + PAUSE_LISTING, "--pause-trace", "Z:" + PAUSE_TRACE]
+    runs_of = {
+        "mode off": base + ["--time-pauses", str(steps)],
+        "mode on": base + ["--action", "0,1", "--time-pauses", str(steps)],
+    }
+    log("Timing %d rounds of %d pauses under Wine..." % (runs, steps))
+    figures = {name: [] for name in runs_of}
+    for _ in range(runs):
+        for name, arguments in runs_of.items():
+            figures[name].append(pause_times(run_host(host, env, arguments)))
+    print()
+    print("Live commentary in the test host under Wine, %d pauses of the sample's trace, medians of %d rounds:"
+          % (steps, runs))
+    print("  %-10s %22s %28s" % ("", "_ODBG_Paused per pause", "the host's own pause work"))
+    for name in runs_of:
+        module = statistics.median(f[1] for f in figures[name])
+        own = statistics.median(f[2] for f in figures[name])
+        print("  %-10s %19.3f us %25.3f us" % (name, module, own))
 
 
 def catalogue_figures(listing):
