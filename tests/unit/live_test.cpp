@@ -14,6 +14,7 @@
 #include "live/registers.h"
 #include "live/session.h"
 #include "tests/support/gbk.h"
+#include "walk/comment_output.h"
 
 namespace {
 
@@ -365,8 +366,15 @@ TEST(LiveSession, CutsTheCommentToTheHostsLimitAtACharacterBoundary) {
   session.OnPause(0, BlockAt(0x401000, 1).data(), host);
   ASSERT_EQ(host.inserts, 1);
   const std::string& written = host.comments[0x401000];
-  EXPECT_LE(written.size(), 255u);
-  EXPECT_FALSE(written.empty());
+  live::Registers r;
+  r.eip = 0x401000;
+  r.general[live::kEax] = 1;
+  const std::string whole = live::LiveComment(Library(), host.texts[0x401000], r, host.memory);
+  ASSERT_GT(whole.size(), 255u);
+  EXPECT_EQ(written, CutToHostNameLength(whole));
+  // The window gets the whole comment.
+  ASSERT_EQ(host.lines.size(), 1u);
+  EXPECT_EQ(host.lines[0], host.texts[0x401000] + " " + whole);
 }
 
 }  // namespace
