@@ -8,9 +8,10 @@
    out). tools/objdump-to-listing turns them into one listing, kept in DIR/listing until the DLLs or
    the converter change.
 2. Engine: `objdump -d -M intel` on those DLLs against `quillet annotate` on their listing, with
-   `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
-   the rounds, the ratio annotate / objdump of each round (and its median), instructions per
-   second, and peak memory against the listing's size.
+   `--encoding gbk` and `--encoding utf8`, and with `--precise`, run one after the other in every
+   round; the medians of the rounds, the ratio annotate / objdump of each round (and its median),
+   the ratio precise / classic annotate, instructions per second, and peak memory against the
+   listing's size. Then the precise engine's quality figures (bench/precise_figures.py).
 3. API catalogue: the share of the listing's calls to imported functions whose function the
    catalogue describes (tools/catalogue-coverage).
 4. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
@@ -20,7 +21,9 @@
    the CPU pane itself, from the first Down key it receives to the last (--time-downs), so that
    the question and the done box before and after the steps are left out. The walk into the
    window also reports the time spent inside the system's edit box, whose share of one append is
-   printed beside the rest (the module's own work, and Wine's outside the box).
+   printed beside the rest (the module's own work, and Wine's outside the box). Then the live
+   commentary: the time inside _ODBG_Paused per pause over the 6000 steps of the sample's emulator
+   trace, with the mode off and on, beside the test host's own work per pause.
 """
 import argparse
 import concurrent.futures
@@ -149,6 +152,7 @@ def engine_figures(build, runs, jobs):
         "objdump -d -M intel": ["objdump", "-d", "-M", "intel", *dlls],
         "quillet annotate --encoding gbk": [quillet, "annotate", "--encoding", "gbk", listing],
         "quillet annotate --encoding utf8": [quillet, "annotate", "--encoding", "utf8", listing],
+        "quillet annotate --precise (gbk)": [quillet, "annotate", "--precise", "--encoding", "gbk", listing],
     }
     times = {name: [] for name in commands}
     memory = {name: [] for name in commands}
@@ -161,7 +165,7 @@ def engine_figures(build, runs, jobs):
             times[name].append(elapsed)
             memory[name].append(peak)
 
-    objdump, gbk, utf8 = commands
+    objdump, gbk, utf8, precise = commands
     ratios = [a / o for a, o in zip(times[gbk], times[objdump])]
     ratios_utf8 = [a / o for a, o in zip(times[utf8], times[objdump])]
     limit = 2 * listing_size + 16 * MIB
@@ -171,7 +175,7 @@ def engine_figures(build, runs, jobs):
         print("      left out, their addresses overlap a module taken: %s" % ", ".join(os.path.basename(d) for d in left_out))
     print("Listing: %d instructions, %.1f MiB" % (instructions, listing_size / MIB))
     print()
-    print("Engine, medians of %d rounds (each round runs the three commands one after the other):" % runs)
+    print("Engine, medians of %d rounds (each round runs the four commands one after the other):" % runs)
     print("  %-34s %9s %12s %14s" % ("", "time", "instr/s", "peak memory"))
     for name in commands:
         median = statistics.median(times[name])
@@ -181,7 +185,11 @@ def engine_figures(build, runs, jobs):
     print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
           % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
     print("  ratio annotate utf8 / objdump: %.3f" % statistics.median(ratios_utf8))
-    for name in (gbk, utf8):
+    ratios_precise = [p / c for p, c in zip(times[precise], times[gbk])]
+    print("  ratio precise annotate / classic annotate (gbk): %.2f (rounds %s; target at most 1: %s)"
+          % (statistics.median(ratios_precise), " ".join("%.2f" % r for r in ratios_precise),
+             "met" if statistics.median(ratios_precise) <= 1 else "NOT met"))
+    for name in (gbk, utf8, precise):
         peak = max(memory[name])
         print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
               % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
@@ -258,6 +266,7 @@ def walk_figures(build, host, listing, runs):
     env = prepare_wine()
     try:
         walk_rounds(build, host, listing, runs, env)
+        pause_rounds(host, runs, env)
     finally:
         subprocess.run([wine_program("wineserver"), "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.run([wine_program("wineserver"), "-w"], env=env)
@@ -316,6 +325,42 @@ def walk_rounds(build, host, listing, runs, env):
               % (statistics.median(appends), 1e3 * statistics.median(box), 1e3 * statistics.median(rest)))
 
 
+PAUSE_TRACE = os.path.join(ROOT, "samples", "traces", "uw_frame_state_for-6000.trace")
+PAUSE_LISTING = os.path.join(ROOT, "samples", "uw_frame_state_for.lst")
+
+
+def pause_times(transcript):
+    for line in transcript.splitlines():
+        if line.startswith("pause-times "):
+            count, module, host = line.split()[1:]
+            return int(count), float(module), float(host)
+    sys.exit("no pause-times line in the transcript:\n" + transcript[-2000:])
+
+
+def pause_rounds(host, runs, env):
+    """The live commentary's cost per pause: the 6000 steps of the sample's emulator trace, each one
+    _ODBG_Paused timed inside the test host, with the mode off and on."""
+    steps = sum(1 for line in open(PAUSE_TRACE) if line.startswith("step "))
+    base = ["--listing", "Z:" + PAUSE_LISTING, "--pause-trace", "Z:" + PAUSE_TRACE]
+    runs_of = {
+        "mode off": base + ["--time-pauses", str(steps)],
+        "mode on": base + ["--action", "0,1", "--time-pauses", str(steps)],
+    }
+    log("Timing %d rounds of %d pauses under Wine..." % (runs, steps))
+    figures = {name: [] for name in runs_of}
+    for _ in range(runs):
+        for name, arguments in runs_of.items():
+            figures[name].append(pause_times(run_host(host, env, arguments)))
+    print()
+    print("Live commentary in the test host under Wine, %d pauses of the sample's trace, medians of %d rounds:"
+          % (steps, runs))
+    print("  %-10s %22s %28s" % ("", "_ODBG_Paused per pause", "the host's own pause work"))
+    for name in runs_of:
+        module = statistics.median(f[1] for f in figures[name])
+        own = statistics.median(f[2] for f in figures[name])
+        print("  %-10s %19.3f us %25.3f us" % (name, module, own))
+
+
 def catalogue_figures(listing):
     """The share of the listing's calls to imported functions that the API catalogue describes."""
     coverage = os.path.join(ROOT, "tools", "catalogue-coverage")
@@ -338,6 +383,10 @@ def main():
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
     listing = engine_figures(args.build, args.runs, args.jobs)
     catalogue_figures(listing)
+    print()
+    sys.stdout.flush()
+    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "precise_figures.py"), "--quillet",
+                    os.path.join(args.build, "quillet"), listing], check=True)
     if args.wine_host:
         walk_figures(args.build, args.wine_host, listing, args.walk_runs)
 

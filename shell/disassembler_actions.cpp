@@ -1,10 +1,11 @@
-// The main Plugins menu and the CPU disassembler pane's menu: two items of a shelved single-step
-// mode, and the function-body walk into the host or into the output window.
+// The main Plugins menu and the CPU disassembler pane's menu: the live commentary on and off, and
+// the function-body walk into the host or into the output window.
 #include "host/records.h"
 #include "shell/actions.h"
 #include "shell/function_walk.h"
 #include "shell/host.h"
 #include "shell/keys.h"
+#include "shell/live_mode.h"
 #include "shell/message_box.h"
 #include "window/output_window.h"
 
@@ -13,14 +14,6 @@ namespace {
 // 请先在OD中打开一个程序
 const char* const kNoProgramText =
     "\xC7\xEB\xCF\xC8\xD4\xDAOD\xD6\xD0\xB4\xF2\xBF\xAA\xD2\xBB\xB8\xF6\xB3\xCC\xD0\xF2";
-
-// 此功能效率太慢了，处于废案状态，还没有想好怎么优化，请用下面的函数体自动注释功能那个速度嘎嘎快(～￣▽￣)→))*￣▽￣*)
-const char* const kShelvedText =
-    "\xB4\xCB\xB9\xA6\xC4\xDC\xD0\xA7\xC2\xCA\xCC\xAB\xC2\xFD\xC1\xCB\xA3\xAC\xB4\xA6\xD3\xDA\xB7\xCF\xB0\xB8\xD7\xB4"
-    "\xCC\xAC\xA3\xAC\xBB\xB9\xC3\xBB\xD3\xD0\xCF\xEB\xBA\xC3\xD4\xF5\xC3\xB4\xD3\xC5\xBB\xAF\xA3\xAC\xC7\xEB\xD3\xC3"
-    "\xCF\xC2\xC3\xE6\xB5\xC4\xBA\xAF\xCA\xFD\xCC\xE5\xD7\xD4\xB6\xAF\xD7\xA2\xCA\xCD\xB9\xA6\xC4\xDC\xC4\xC7\xB8\xF6"
-    "\xCB\xD9\xB6\xC8\xB8\xC2\xB8\xC2\xBF\xEC(\xA1\xAB\xA3\xFE\xA8\x8C\xA3\xFE)\xA1\xFA))*\xA3\xFE\xA8\x8C\xA3\xFE*)";
-const char* const kShelvedTitle = "\xCE\xC2\xDC\xB0\xCC\xE1\xCA\xBE";  // 温馨提示
 
 // 是否把注释输出在OD窗口中-点是：输出在OD窗口内,点否：额外载入一个外部窗口,把内容输出在窗口中，并且这个窗口不能被关闭,可以最小化
 const char* const kQuestionText =
@@ -49,7 +42,6 @@ const char* const kWindowMissingText =
 
 // Message box styles and answers.
 constexpr unsigned kStylePlainOk = 0x00;
-constexpr unsigned kStyleExclamationOk = 0x30;
 constexpr unsigned kStyleInformationYesNo = 0x44;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
@@ -94,8 +86,10 @@ void OnDisassemblerAction(int action) {
   }
   switch (action) {
     case kActionSingleStepOn:
+      TurnLiveModeOn();
+      break;
     case kActionSingleStepOff:
-      ShowMessageBox(kShelvedText, kStyleExclamationOk, kShelvedTitle);
+      TurnLiveModeOff();
       break;
     case kActionFunctionWalk:
       FunctionWalk();

@@ -9,6 +9,7 @@
 #include "host/records.h"
 #include "shell/actions.h"
 #include "shell/host.h"
+#include "shell/live_mode.h"
 #include "shell/menus.h"
 #include "shell/module.h"
 
@@ -33,9 +34,9 @@ void ODBG_Pluginaction(int origin, int action, void* /*item*/) {
   else if (origin == host::PM_CPUDUMP) OnDumpAction(action);
 }
 
-// The plug-in never resumes the debugged program itself, so it never asks the host to skip its
-// own handling of a pause.
-int ODBG_Paused(int /*reason*/, void* /*registers*/) { return 0; }
+// The live commentary, when it is on. The plug-in never resumes the debugged program itself, so it
+// never asks the host to skip its own handling of a pause.
+int ODBG_Paused(int reason, void* registers) { return OnLivePause(reason, registers); }
 
 // The plug-in keeps nothing in the host's project files.
 void ODBG_Pluginsaveudd(void* /*module*/, int /*isMainModule*/) {}

@@ -48,4 +48,22 @@ void Setcpu(uint32_t thread, uint32_t asmAddress, uint32_t dumpAddress, uint32_t
   HostCall<void>("_Setcpu", thread, asmAddress, dumpAddress, stackAddress, mode);
 }
 
+uint32_t Readmemory(void* buffer, uint32_t address, uint32_t size, int mode) {
+  return HostCall<uint32_t>("_Readmemory", buffer, address, size, mode);
+}
+
+int Findname(uint32_t address, int type, char* name) { return HostCall<int>("_Findname", address, type, name); }
+
+int Insertname(uint32_t address, int type, const Text& name) {
+  return HostCall<int>("_Insertname", address, type, name.c_str());
+}
+
+void Infoline(const Text& text) {
+  // _Infoline takes a format: the text goes in as the argument of "%s", so a '%' in an
+  // instruction or a value stays as it is.
+  void* function = FindHostFunction("_Infoline");
+  if (function == nullptr) return;
+  reinterpret_cast<void (*)(const char*, ...)>(function)("%s", text.c_str());
+}
+
 }  // namespace host

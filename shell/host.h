@@ -35,4 +35,10 @@ int Quickinsertname(uint32_t address, int type, const Text& name);
 void Mergequicknames();
 void Setcpu(uint32_t thread, uint32_t asmAddress, uint32_t dumpAddress, uint32_t stackAddress, int mode);
 
+// For the live commentary.
+uint32_t Readmemory(void* buffer, uint32_t address, uint32_t size, int mode);
+int Findname(uint32_t address, int type, char* name);
+int Insertname(uint32_t address, int type, const Text& name);
+void Infoline(const Text& text);
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "shell/module.h"
 
 #include "dump/hex_export.h"
+#include "shell/live_mode.h"
 #include "window/window_lifetime.h"
 
 // The C++ runtime linked into the module keeps an emergency buffer for exceptions, allocated when
@@ -36,6 +37,7 @@ void CleanUpModule() {
   // The window's objects go first (the output window, then the auto-fit object, which puts back
   // the window procedure it replaced), then the export's block and the libraries.
   CleanUpWindowPart();
+  EndLiveModeAtUnload();
   ReleaseHexExportBlock();
   delete state;
   state = nullptr;

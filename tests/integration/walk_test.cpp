@@ -18,9 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 
-const std::string kShelved =
-    "msgbox \"温馨提示\" \"此功能效率太慢了，处于废案状态，还没有想好怎么优化，请用下面的函数体自动注释功能那个"
-    "速度嘎嘎快(～￣▽￣)→))*￣▽￣*)\" ok exclamation owner=none modal=task -> ok";
 const std::string kNoProgram = "error \"请先在OD中打开一个程序\"";
 
 std::string Comment(const std::string& address, const std::string& text) {
@@ -384,15 +381,16 @@ TEST(DisassemblerActions, NoProgramLoaded) {
                                        }));
 }
 
-// The shelved single-step items only show their notice: after them the walk runs as alone.
-TEST(DisassemblerActions, ShelvedItemsOnlyShowTheirNotice) {
-  const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "ok", "ok", "yes", "ok",
+// The live commentary's items, in a host folder without the precise library: the mode cannot come
+// on and says why, off says its state; after them the walk runs as alone.
+TEST(DisassemblerActions, LiveItemsLeaveTheWalkAlone) {
+  const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "yes", "ok",
                                    "--action", "0,1", "--action", "31,2", "--action", "31,4", "--action", "0,3"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1",
-                                           kShelved,
+                                           "error \"精确注释不可用：ASM文件夹下没有精确注释库.txt\"",
                                            "action 31 2",
-                                           kShelved,
+                                           "infoline \"单步中断法自动注释已关闭\"",
                                            "action 31 4",
                                            "action 0 3",
                                            kQuestion + "yes",
