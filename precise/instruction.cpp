@@ -1,10 +1,13 @@
 #include "precise/instruction.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "precise/text_helpers.h"
 
 namespace precise {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -64,7 +67,7 @@ bool IsIdentifierChar(char c) {
 }
 
 bool IsJumpOrCall(const std::string& mnemonic) {
-  return mnemonic == "call" || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
+  return mnemonic == "call"sv || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
 }
 
 // Splits at commas outside brackets, parentheses and angle brackets.
