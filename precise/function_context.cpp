@@ -162,7 +162,8 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
   if (number > 0) return number;
   // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
   // begins at [esp] is taken for arguments; the store met first (nearest the call) counts.
-  std::map<int64_t, size_t> stores;
+  // displacement -> store, sorted below; a handful at most, so a vector beats a tree.
+  std::vector<std::pair<int64_t, size_t>> stores;
   for (size_t i = call; i-- > 0;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
@@ -175,10 +176,13 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
          in.mnemonic == "vmovq"sv || in.mnemonic == "fistp"sv) &&
         !in.operands.empty() && IsEspMemory(in.operands[0]) && in.operands[0].displacement >= 0 &&
         in.operands[0].displacement % 4 == 0) {
-      stores.emplace(in.operands[0].displacement, i);
+      const int64_t displacement = in.operands[0].displacement;
+      const bool seen = std::any_of(stores.begin(), stores.end(), [&](const auto& s) { return s.first == displacement; });
+      if (!seen) stores.emplace_back(displacement, i);
     }
   }
-  if (stores.find(0) == stores.end()) return 0;
+  std::sort(stores.begin(), stores.end());
+  if (stores.empty() || stores.front().first != 0) return 0;
   int64_t expected = 0;
   for (const auto& [displacement, index] : stores) {
     if (displacement != expected || expected / 4 >= kMostArguments) break;
@@ -328,14 +332,23 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   const uint32_t last = addresses.back();
 
   // Jump targets inside the function.
+  // A listing's addresses rise, so a binary search finds a target; a tree only where they do not.
+  const bool rising = std::is_sorted(addresses.begin(), addresses.end());
   std::map<uint32_t, size_t> indexOf;
-  for (size_t i = 0; i < count; ++i) indexOf.emplace(addresses[i], i);
+  if (!rising) {
+    for (size_t i = 0; i < count; ++i) indexOf.emplace(addresses[i], i);
+  }
   for (const Instruction& in : view.instructions) {
     if (!(StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) || in.operands.size() != 1) continue;
     const Operand& target = in.operands[0];
     if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
-    const auto found = indexOf.find(target.value);
-    if (found != indexOf.end()) view.facts[found->second].isJumpTarget = true;
+    if (rising) {
+      const auto found = std::lower_bound(addresses.begin(), addresses.end(), target.value);
+      if (found != addresses.end() && *found == target.value) view.facts[found - addresses.begin()].isJumpTarget = true;
+    } else {
+      const auto found = indexOf.find(target.value);
+      if (found != indexOf.end()) view.facts[found->second].isJumpTarget = true;
+    }
   }
 
   // Which calls have their arguments removed by the next instruction; and calls to functions that
