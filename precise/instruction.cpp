@@ -289,7 +289,9 @@ bool LookUpRegister(std::string_view name, Register& reg) {
   if (name[0] < 'a' || name[0] > 'z') return false;
   if (name.size() <= 3) {
     for (const RegisterRow& row : kRegisters) {
-      if (row.name == name) {
+      // Two or three letters: compared by hand, a library compare costs more than the search.
+      if (row.name.size() == name.size() && row.name[0] == name[0] && row.name[1] == name[1] &&
+          (name.size() == 2 || row.name[2] == name[2])) {
         reg.name.assign(row.name.data(), row.name.size());
         reg.cls = row.cls;
         reg.size = row.size;
