@@ -44,8 +44,13 @@ int SlotByName(std::string_view name) {
     for (int slot = 0; slot < kSlotCount; ++slot) names[slot] = kSlotNames[slot];
     return names;
   }();
+  if (name.size() < 2) return -1;  // every name is at least one double-byte character
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (name == kNames[slot]) return slot;
+    const std::string_view candidate = kNames[slot];
+    // The first two bytes tell nearly all names apart before a full compare.
+    if (candidate.size() == name.size() && candidate[0] == name[0] && candidate[1] == name[1] && candidate == name) {
+      return slot;
+    }
   }
   return -1;
 }

@@ -13,8 +13,17 @@ namespace {
 // A slot further up is not taken for a parameter: few functions have more.
 constexpr int64_t kMostParameters = 16;
 
+// A form without placeholders, such as a size or a fixed noun: a template without braces is the
+// text itself, so no form is built for it.
+std::string FixedWords(const PreciseLibrary& library, std::string key) {
+  const std::string* templ = library.Find(key);
+  if (templ == nullptr) return "";
+  if (templ->find_first_of("{}") == std::string::npos) return *templ;
+  return Render(library, Form(std::move(key)));
+}
+
 std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
-  return Render(library, Form("size." + (size.empty() ? std::string("none") : size)));
+  return FixedWords(library, "size." + (size.empty() ? std::string("none") : size));
 }
 
 }  // namespace
@@ -86,18 +95,18 @@ std::string OperandWords(const PreciseLibrary& library, const Operand& operand, 
     return Render(library, Form("noun.import").Set(kModule, operand.import.module).Set(kFunction, operand.import.function));
   }
   if (operand.segment == "fs"sv && operand.absolute) {
-    if (operand.displacement == 0) return Render(library, Form("noun.seh"));
-    if (operand.displacement == 0x18) return Render(library, Form("noun.teb"));
-    if (operand.displacement == 0x30) return Render(library, Form("noun.peb"));
+    if (operand.displacement == 0) return FixedWords(library, "noun.seh");
+    if (operand.displacement == 0x18) return FixedWords(library, "noun.teb");
+    if (operand.displacement == 0x30) return FixedWords(library, "noun.peb");
   }
   int number = 0;
   switch (StackSlot(operand, state, number)) {
     case SlotKind::kArgument:
       return Render(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)));
     case SlotKind::kReturnAddress:
-      return Render(library, Form("noun.return"));
+      return FixedWords(library, "noun.return");
     case SlotKind::kSavedEbp:
-      return Render(library, Form("noun.savedebp"));
+      return FixedWords(library, "noun.savedebp");
     case SlotKind::kLocal:
       return Render(library, Form("noun.local").Set(kAddress, AddressWords(operand)));
     case SlotKind::kNone:
