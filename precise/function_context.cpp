@@ -326,7 +326,7 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   view.instructions = std::move(instructions);
   const std::vector<uint32_t>& addresses = view.addresses;
   const size_t count = view.instructions.size();
-  view.facts.assign(count, InstructionFacts());
+  view.facts.resize(count);  // built in place: a copy of a blank one costs more
   if (count == 0) return view;
   const uint32_t first = addresses.front();
   const uint32_t last = addresses.back();
