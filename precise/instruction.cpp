@@ -1,6 +1,7 @@
 #include "precise/instruction.h"
 
 #include <string_view>
+#include <array>
 #include <unordered_map>
 
 #include "precise/text_helpers.h"
@@ -82,7 +83,21 @@ bool IsJumpOrCall(const std::string& mnemonic) {
 }
 
 // Splits at commas outside brackets, parentheses and angle brackets.
-bool SplitOperands(std::string_view text, std::vector<std::string_view>& parts) {
+// An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
+constexpr size_t kMostOperands = 4;
+
+struct OperandTexts {
+  std::array<std::string_view, kMostOperands> parts;
+  size_t count = 0;
+
+  bool Add(std::string_view part) {
+    if (part.empty() || count == kMostOperands) return false;
+    parts[count++] = part;
+    return true;
+  }
+};
+
+bool SplitOperands(std::string_view text, OperandTexts& parts) {
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -95,16 +110,12 @@ bool SplitOperands(std::string_view text, std::vector<std::string_view>& parts) 
     if (c == ']' || c == ')' || c == '>') --depth;
     if (depth < 0) return false;
     if (c == ',' && depth == 0) {
-      parts.push_back(text.substr(start, i - start));
+      if (!parts.Add(text.substr(start, i - start))) return false;
       start = i + 1;
     }
   }
   if (depth != 0) return false;
-  parts.push_back(text.substr(start));
-  for (std::string_view part : parts) {
-    if (part.empty()) return false;
-  }
-  return true;
+  return parts.Add(text.substr(start));
 }
 
 // "<&kernel32.GetVersion>" or "<jmp.&msvcrt.malloc>"; `original` keeps the letter case.
@@ -355,11 +366,11 @@ Instruction ParseInstruction(std::string_view text) {
     instruction.parsed = true;
     return instruction;
   }
-  std::vector<std::string_view> parts;
-  parts.reserve(4);
-  if (!SplitOperands(text.substr(blank + 1), parts) || parts.size() > 4) return instruction;
-  instruction.operands.reserve(parts.size());
-  for (std::string_view part : parts) {
+  OperandTexts parts;  // on the stack: no allocation for the split
+  if (!SplitOperands(text.substr(blank + 1), parts)) return instruction;
+  instruction.operands.reserve(parts.count);
+  for (size_t i = 0; i < parts.count; ++i) {
+    const std::string_view part = parts.parts[i];
     // Parsed in place: an operand is large, and moving it costs as much as building it.
     if (!ParseOperand(part, instruction.mnemonic, instruction.operands.emplace_back())) {
       instruction.operands.clear();
