@@ -10,6 +10,8 @@
 
 namespace precise {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // What the commenter reads for one instruction.
@@ -28,7 +30,7 @@ struct Subject {
   bool IsReg(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kRegister; }
   bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
   bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
-  bool IsReg(size_t i, const char* name) const { return IsReg(i) && Op(i).reg.name == name; }
+  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && Op(i).reg.name == name; }
   bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && Op(0).reg.name == Op(1).reg.name; }
 };
 
@@ -63,12 +65,12 @@ Form Move(const Subject& s) {
   if (s.SameRegisters()) return Form("padding");
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
-  if (src.kind == OperandKind::kMemory && src.segment == "fs" && src.absolute && s.IsReg(0)) {
+  if (src.kind == OperandKind::kMemory && src.segment == "fs"sv && src.absolute && s.IsReg(0)) {
     if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
   }
-  if (dst.kind == OperandKind::kMemory && dst.segment == "fs" && dst.absolute && dst.displacement == 0) {
+  if (dst.kind == OperandKind::kMemory && dst.segment == "fs"sv && dst.absolute && dst.displacement == 0) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
     return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
   }
@@ -81,19 +83,19 @@ Form Move(const Subject& s) {
 
 Form MoveExtend(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m == "movzx" ? "movzx" : "movsx").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  return Form(s.m == "movzx"sv ? "movzx" : "movsx").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && src.base == "ebp" && src.index.empty() && src.displacement < 0) {
+  if (s.IsReg(0, "esp") && src.base == "ebp"sv && src.index.empty() && src.displacement < 0) {
     return Form("lea.esp").Set(kExpression, src.expression);
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
-  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs")) {
+  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs"sv)) {
     if (s.facts.argumentOfCall >= 0) return Form();
     return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
@@ -110,17 +112,17 @@ Form Exchange(const Subject& s) {
   return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
-bool IsCalleeSaved(const std::string& reg) { return reg == "ebx" || reg == "esi" || reg == "edi" || reg == "ebp"; }
+bool IsCalleeSaved(const std::string& reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
 
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs" && o.absolute && o.displacement == 0) return Form("push.seh");
+  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("push.seh");
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", s.Words(0));
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
-    if (next.mnemonic == "mov" && next.operands.size() == 2 && next.operands[0].text == "ebp" &&
-        next.operands[1].text == "esp") {
+    if (next.mnemonic == "mov"sv && next.operands.size() == 2 && next.operands[0].text == "ebp"sv &&
+        next.operands[1].text == "esp"sv) {
       return Form("push.frame");
     }
   }
@@ -131,16 +133,16 @@ Form Push(const Subject& s) {
 Form Pop(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs" && o.absolute && o.displacement == 0) return Form("pop.seh");
+  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("pop.seh");
   if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
     for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
       const std::string& next = s.view.instructions[i].mnemonic;
       if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name);
-      const bool unwinds = next == "mov" && s.view.instructions[i].operands.size() == 2 &&
-                           s.view.instructions[i].operands[0].text == "esp";
-      if (next != "pop" && next != "leave" && !unwinds) break;
+      const bool unwinds = next == "mov"sv && s.view.instructions[i].operands.size() == 2 &&
+                           s.view.instructions[i].operands[0].text == "esp"sv;
+      if (next != "pop"sv && next != "leave"sv && !unwinds) break;
     }
   }
   return Form("pop").Set(kTarget, s.Words(0));
@@ -150,7 +152,7 @@ Form Pop(const Subject& s) {
 
 Form EspArithmetic(const Subject& s) {
   const int32_t value = s.Op(1).Signed();
-  const bool grows = (s.m == "sub") == (value > 0);
+  const bool grows = (s.m == "sub"sv) == (value > 0);
   const int32_t amount = value < 0 ? -value : value;
   if (!grows && s.facts.removesArguments) {
     return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
@@ -163,20 +165,20 @@ Form EspArithmetic(const Subject& s) {
 Form Binary(const Subject& s) {
   if (s.Count() != 2) return Form();
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && s.IsImm(1) && (s.m == "add" || s.m == "sub")) return EspArithmetic(s);
-  if (s.IsReg(0, "esp") && s.IsImm(1) && s.m == "and") {
+  if (s.IsReg(0, "esp") && s.IsImm(1) && (s.m == "add"sv || s.m == "sub"sv)) return EspArithmetic(s);
+  if (s.IsReg(0, "esp") && s.IsImm(1) && s.m == "and"sv) {
     return Form("esp.align").Set(kBytes, DecimalText(-static_cast<int64_t>(src.Signed())));
   }
-  if (s.SameRegisters() && (s.m == "xor" || s.m == "sub")) return Form("clear").Set(kTarget, s.Words(0));
-  if (s.SameRegisters() && s.m == "sbb") return Form("sbb.borrow").Set(kTarget, s.Words(0));
-  if (s.SameRegisters() && (s.m == "and" || s.m == "or")) return Form("test.zero").Set(kTarget, s.Words(0));
-  if (s.IsImm(1) && s.m == "or" && src.value == 0xFFFFFFFFu && s.Op(0).size != "byte" && s.Op(0).size != "word" &&
+  if (s.SameRegisters() && (s.m == "xor"sv || s.m == "sub"sv)) return Form("clear").Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && s.m == "sbb"sv) return Form("sbb.borrow").Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && (s.m == "and"sv || s.m == "or"sv)) return Form("test.zero").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && s.m == "or"sv && src.value == 0xFFFFFFFFu && s.Op(0).size != "byte"sv && s.Op(0).size != "word"sv &&
       (!s.IsReg(0) || s.Op(0).reg.size == 32)) {
     return Form("set.minus1").Set(kTarget, s.Words(0));
   }
-  if (s.IsImm(1) && s.m == "and" && src.value == 0) return Form("set.zero").Set(kTarget, s.Words(0));
-  if (s.IsImm(1) && (s.m == "add" || s.m == "sub") && src.value == 1) {
-    return Form(s.m == "add" ? "inc" : "dec").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && s.m == "and"sv && src.value == 0) return Form("set.zero").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && (s.m == "add"sv || s.m == "sub"sv) && src.value == 1) {
+    return Form(s.m == "add"sv ? "inc" : "dec").Set(kTarget, s.Words(0));
   }
   return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
@@ -188,14 +190,14 @@ Form Unary(const Subject& s) {
 
 int OperandBits(const Operand& o) {
   if (o.kind == OperandKind::kRegister) return o.reg.size;
-  if (o.size == "byte") return 8;
-  if (o.size == "word") return 16;
+  if (o.size == "byte"sv) return 8;
+  if (o.size == "word"sv) return 16;
   return 32;
 }
 
 Form MultiplyDivide(const Subject& s) {
-  if (s.m == "imul" && s.Count() == 2) return Form("imul.2").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
-  if (s.m == "imul" && s.Count() == 3) {
+  if (s.m == "imul"sv && s.Count() == 2) return Form("imul.2").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.m == "imul"sv && s.Count() == 3) {
     return Form("imul.3").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kValue, s.Words(2));
   }
   if (s.Count() != 1) return Form();
@@ -204,8 +206,8 @@ Form MultiplyDivide(const Subject& s) {
 
 Form Shift(const Subject& s) {
   if (s.Count() != 2) return Form();
-  const std::string m = s.m == "sal" ? std::string("shl") : s.m;
-  if (s.IsImm(1) && (m == "shl" || m == "shr" || m == "sar")) {
+  const std::string m = s.m == "sal"sv ? std::string("shl") : s.m;
+  if (s.IsImm(1) && (m == "shl"sv || m == "shr"sv || m == "sar"sv)) {
     const uint32_t bits = s.Op(1).value & 31;
     if (bits >= 1 && bits <= 16) {
       return Form(m + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
@@ -231,7 +233,7 @@ Form TwoOperands(const Subject& s) {
 
 Form Compare(const Subject& s) {
   if (s.Count() != 2) return Form();
-  if (s.m == "test" && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
+  if (s.m == "test"sv && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
   return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
@@ -256,32 +258,32 @@ std::string ConditionWords(const Subject& s) {
     const std::vector<Operand>& ops = setter.operands;
     // Only these leave in their destination the result that ZF and SF describe; after the others
     // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
-    static const char* const kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
+    static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
                                                  "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
     std::string kind;
-    for (const char* m : kResultSetters) {
+    for (const std::string_view m : kResultSetters) {
       if (setter.mnemonic == m) kind = "result";
     }
-    if (setter.mnemonic == "cmp") kind = "cmp";
-    if (setter.mnemonic == "test") {
+    if (setter.mnemonic == "cmp"sv) kind = "cmp";
+    if (setter.mnemonic == "test"sv) {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&
                      ops[0].reg.name == ops[1].reg.name
                  ? "zero"
                  : "test";
     }
-    if ((setter.mnemonic == "and" || setter.mnemonic == "or") && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
+    if ((setter.mnemonic == "and"sv || setter.mnemonic == "or"sv) && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
     if (StartsWith(setter.mnemonic, "bt")) kind = "bit";
     if (StartsWith(setter.mnemonic, "fcomi") || StartsWith(setter.mnemonic, "fucomi") ||
         setter.mnemonic.find("comis") != std::string::npos) {
       kind = "fcmp";
     }
-    if (setter.mnemonic == "xor" && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
+    if (setter.mnemonic == "xor"sv && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
     if (!kind.empty() && !ops.empty()) {
       Form form("cond." + kind + "." + code);
       form.Set(kLeft, s.WordsOf(ops[0], static_cast<size_t>(at)));
       if (ops.size() > 1) {
         const Operand& right = ops[1];
-        form.Set(kRight, kind == "bit" && right.kind == OperandKind::kImmediate ? DecimalText(right.value)
+        form.Set(kRight, kind == "bit"sv && right.kind == OperandKind::kImmediate ? DecimalText(right.value)
                                                                                  : s.WordsOf(right, static_cast<size_t>(at)));
       }
       const std::string words = Render(s.library, form);
@@ -333,7 +335,7 @@ Form Call(const Subject& s) {
 }
 
 Form Return(const Subject& s) {
-  if (s.m == "retf") return Form("retf");
+  if (s.m == "retf"sv) return Form("retf");
   if (s.Count() == 1 && s.IsImm(0) && s.Op(0).value != 0) {
     return Form("ret.n").Set(kBytes, DecimalText(s.Op(0).value)).Set(kCount, DecimalText(s.Op(0).value / 4));
   }
@@ -363,17 +365,17 @@ Form StringOp(const Subject& s) {
     if (o.kind == OperandKind::kMemory && !o.size.empty()) size = o.size;
   }
   const std::string& last = s.m.size() > 4 ? s.m.substr(4) : std::string();
-  if (last == "b") size = "byte";
-  if (last == "w") size = "word";
-  const int bytes = size == "byte" ? 1 : size == "word" ? 2 : 4;
+  if (last == "b"sv) size = "byte";
+  if (last == "w"sv) size = "word";
+  const int bytes = size == "byte"sv ? 1 : size == "word"sv ? 2 : 4;
   std::string prefix;
   for (const std::string& p : s.in.prefixes) {
-    if (p != "lock") prefix = p;
+    if (p != "lock"sv) prefix = p;
   }
   const std::string base = s.m.substr(0, 4);
-  if (base == "movs" || base == "stos" || base == "lods") {
-    if (prefix == "repe") prefix = "rep";  // the host prints rep; f3 means the same here
-    if (prefix == "repne") prefix = "";
+  if (base == "movs"sv || base == "stos"sv || base == "lods"sv) {
+    if (prefix == "repe"sv) prefix = "rep";  // the host prints rep; f3 means the same here
+    if (prefix == "repne"sv) prefix = "";
   }
   const std::string key = (prefix.empty() ? "" : prefix + ".") + base;
   return Form(key)
@@ -452,7 +454,7 @@ Handler FindHandler(const Instruction& in) {
   }();
   const auto found = kByMnemonic.find(in.mnemonic);
   // movsd with an xmm register is the SSE move, not the string instruction.
-  const bool sseMove = in.mnemonic == "movsd" && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+  const bool sseMove = in.mnemonic == "movsd"sv && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
                          return o.kind == OperandKind::kRegister;
                        });
   if (found != kByMnemonic.end() && !sseMove) return found->second;

@@ -1,5 +1,7 @@
 #include "precise/form.h"
 
+#include <array>
+
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -36,8 +38,19 @@ const char* const kSlotNames[kSlotCount] = {
 };
 
 int SlotByName(std::string_view name) {
+  // The names as views, measured once: templates are filled for every instruction.
+  static const std::array<std::string_view, kSlotCount> kNames = [] {
+    std::array<std::string_view, kSlotCount> names;
+    for (int slot = 0; slot < kSlotCount; ++slot) names[slot] = kSlotNames[slot];
+    return names;
+  }();
+  if (name.size() < 2) return -1;  // every name is at least one double-byte character
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (name == kSlotNames[slot]) return slot;
+    const std::string_view candidate = kNames[slot];
+    // The first two bytes tell nearly all names apart before a full compare.
+    if (candidate.size() == name.size() && candidate[0] == name[0] && candidate[1] == name[1] && candidate == name) {
+      return slot;
+    }
   }
   return -1;
 }
@@ -67,18 +80,17 @@ std::vector<std::string> PlaceholdersOf(std::string_view templ, bool* unclosed) 
 
 bool FillTemplate(std::string_view templ, const Form& form, std::string& out) {
   out.clear();
+  out.reserve(templ.size() + 32);
+  size_t run = 0;  // the start of the text not yet copied
   for (size_t i = 0; i < templ.size(); ++i) {
     const char c = templ[i];
     if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < templ.size()) {
-      out += c;
-      out += templ[++i];
+      ++i;
       continue;
     }
     if (c == '}') return false;
-    if (c != '{') {
-      out += c;
-      continue;
-    }
+    if (c != '{') continue;
+    out.append(templ.data() + run, i - run);
     size_t close = i + 1;
     while (close < templ.size() && templ[close] != '}') {
       close += IsLeadByte(static_cast<unsigned char>(templ[close])) ? 2 : 1;
@@ -88,7 +100,9 @@ bool FillTemplate(std::string_view templ, const Form& form, std::string& out) {
     if (slot < 0 || form.slots[slot].empty()) return false;
     out += form.slots[slot];
     i = close;
+    run = close + 1;
   }
+  out.append(templ.data() + run, templ.size() - run);
   return true;
 }
 

@@ -54,6 +54,15 @@ struct Form {
 
   Form() = default;
   explicit Form(std::string formKey) : key(std::move(formKey)) {}
+  // Most slots are empty: a move takes only the filled ones (forms are moved for every instruction).
+  Form(Form&& other) noexcept : key(std::move(other.key)) {
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+      if (!other.slots[slot].empty()) slots[slot] = std::move(other.slots[slot]);
+    }
+  }
+  Form(const Form&) = default;
+  Form& operator=(const Form&) = default;
+  Form& operator=(Form&&) = default;
   Form& Set(Slot slot, std::string value) & {
     slots[slot] = std::move(value);
     return *this;

@@ -5,6 +5,8 @@
 
 namespace precise {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A long jmp further than this is taken for a jump into another function (a tail call).
@@ -17,11 +19,11 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
   const bool jump = StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop");
   if (jump && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget) {
     const Operand& target = in.operands[0];
-    const bool inside = in.mnemonic != "jmp" || target.isShort || target.value - address <= kLongestJumpInside;
+    const bool inside = in.mnemonic != "jmp"sv || target.isShort || target.value - address <= kLongestJumpInside;
     if (target.value > address && inside && target.value > furthest_) furthest_ = target.value;
   }
   // A jmp through a table or a register (a switch) is followed by its cases: it ends nothing.
-  const bool directJump = in.mnemonic == "jmp" && in.operands.size() == 1 &&
+  const bool directJump = in.mnemonic == "jmp"sv && in.operands.size() == 1 &&
                           (in.operands[0].kind == OperandKind::kCodeTarget || in.operands[0].hasImport);
   const bool ends = in.parsed && (IsReturn(in.mnemonic) || directJump) && furthest_ <= address;
   endedByReturn_ = ends && IsReturn(in.mnemonic);

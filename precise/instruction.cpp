@@ -1,18 +1,22 @@
 #include "precise/instruction.h"
 
+#include <string_view>
+#include <array>
 #include <unordered_map>
 
 #include "precise/text_helpers.h"
 
 namespace precise {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 struct RegisterRow {
-  const char* name;
+  std::string_view name;
   RegisterClass cls;
   int size;
-  const char* full;
+  std::string_view full;
 };
 
 const RegisterRow kRegisters[] = {
@@ -58,17 +62,42 @@ const char* const kPrefixes[][2] = {
     {"rep", "rep"}, {"repe", "repe"}, {"repz", "repe"}, {"repne", "repne"}, {"repnz", "repne"}, {"lock", "lock"},
 };
 
+// Whether `text` with its ASCII letters lowered is `lowerWord` (an ASCII word), without a copy.
+bool EqualsLowered(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char lowered = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lowered != lowerWord[i]) return false;
+  }
+  return true;
+}
+
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
          c == '@' || c == '?';
 }
 
 bool IsJumpOrCall(const std::string& mnemonic) {
-  return mnemonic == "call" || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
+  return mnemonic == "call"sv || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
 }
 
 // Splits at commas outside brackets, parentheses and angle brackets.
-bool SplitOperands(std::string_view text, std::vector<std::string_view>& parts) {
+// An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
+constexpr size_t kMostOperands = 4;
+
+struct OperandTexts {
+  std::array<std::string_view, kMostOperands> parts;
+  size_t count = 0;
+
+  bool Add(std::string_view part) {
+    if (part.empty() || count == kMostOperands) return false;
+    parts[count++] = part;
+    return true;
+  }
+};
+
+bool SplitOperands(std::string_view text, OperandTexts& parts) {
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -81,16 +110,12 @@ bool SplitOperands(std::string_view text, std::vector<std::string_view>& parts) 
     if (c == ']' || c == ')' || c == '>') --depth;
     if (depth < 0) return false;
     if (c == ',' && depth == 0) {
-      parts.push_back(text.substr(start, i - start));
+      if (!parts.Add(text.substr(start, i - start))) return false;
       start = i + 1;
     }
   }
   if (depth != 0) return false;
-  parts.push_back(text.substr(start));
-  for (std::string_view part : parts) {
-    if (part.empty()) return false;
-  }
-  return true;
+  return parts.Add(text.substr(start));
 }
 
 // "<&kernel32.GetVersion>" or "<jmp.&msvcrt.malloc>"; `original` keeps the letter case.
@@ -220,11 +245,14 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
 }
 
 bool ParseOperand(std::string_view original, const std::string& mnemonic, Operand& operand) {
-  const std::string lower = LowerAscii(original);
-  operand.text = lower;
-  if (lower.find('<') != std::string::npos) {
+  operand.text = LowerAscii(original);
+  std::string lowerWithImport;  // only where the text keeps an import's own letter case
+  std::string_view lower = operand.text;
+  if (lower.find('<') != std::string_view::npos) {
     // Keep the import's own letter case in the text too.
-    operand.text = std::string(original);
+    lowerWithImport = operand.text;
+    lower = lowerWithImport;
+    operand.text.assign(original.data(), original.size());
     for (size_t i = 0; i < operand.text.size() && operand.text[i] != '<'; ++i) operand.text[i] = lower[i];
   }
   std::string_view rest = lower;
@@ -267,17 +295,21 @@ bool ParseOperand(std::string_view original, const std::string& mnemonic, Operan
 }  // namespace
 
 bool LookUpRegister(std::string_view name, Register& reg) {
-  static const std::unordered_map<std::string_view, const RegisterRow*> kByName = [] {
-    std::unordered_map<std::string_view, const RegisterRow*> table;
-    for (const RegisterRow& row : kRegisters) table.emplace(row.name, &row);
-    return table;
-  }();
-  if (name.size() > 6) return false;  // "st(7)", "zmm31"
-  const auto found = kByName.find(name);
-  if (found != kByName.end()) {
-    const RegisterRow& row = *found->second;
-    reg = {row.name, row.cls, row.size, row.full};
-    return true;
+  if (name.size() > 6 || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0" is the shortest
+  // Every register name begins with a letter: numbers and addresses are turned away at once.
+  if (name[0] < 'a' || name[0] > 'z') return false;
+  if (name.size() <= 3) {
+    for (const RegisterRow& row : kRegisters) {
+      // Two or three letters: compared by hand, a library compare costs more than the search.
+      if (row.name.size() == name.size() && row.name[0] == name[0] && row.name[1] == name[1] &&
+          (name.size() == 2 || row.name[2] == name[2])) {
+        reg.name.assign(row.name.data(), row.name.size());
+        reg.cls = row.cls;
+        reg.size = row.size;
+        reg.full.assign(row.full.data(), row.full.size());
+        return true;
+      }
+    }
   }
   for (const NumberedFamily& family : kNumbered) {
     const std::string_view stem = family.stem;
@@ -294,7 +326,10 @@ bool LookUpRegister(std::string_view name, Register& reg) {
         n >= static_cast<uint32_t>(family.count)) {
       continue;
     }
-    reg = {std::string(name), family.cls, family.size, ""};
+    reg.name.assign(name.data(), name.size());
+    reg.cls = family.cls;
+    reg.size = family.size;
+    reg.full.clear();
     return true;
   }
   return false;
@@ -309,10 +344,10 @@ Instruction ParseInstruction(std::string_view text) {
   for (;;) {
     const size_t blank = text.find(' ');
     if (blank == std::string_view::npos) break;
-    const std::string word = LowerAscii(text.substr(0, blank));
+    const std::string_view word = text.substr(0, blank);
     bool prefix = false;
     for (const auto& row : kPrefixes) {
-      if (word == row[0]) {
+      if (EqualsLowered(word, row[0])) {
         instruction.prefixes.push_back(row[1]);
         prefix = true;
       }
@@ -331,17 +366,16 @@ Instruction ParseInstruction(std::string_view text) {
     instruction.parsed = true;
     return instruction;
   }
-  std::vector<std::string_view> parts;
-  parts.reserve(4);
-  if (!SplitOperands(text.substr(blank + 1), parts) || parts.size() > 4) return instruction;
-  instruction.operands.reserve(parts.size());
-  for (std::string_view part : parts) {
-    Operand operand;
-    if (!ParseOperand(part, instruction.mnemonic, operand)) {
+  OperandTexts parts;  // on the stack: no allocation for the split
+  if (!SplitOperands(text.substr(blank + 1), parts)) return instruction;
+  instruction.operands.reserve(parts.count);
+  for (size_t i = 0; i < parts.count; ++i) {
+    const std::string_view part = parts.parts[i];
+    // Parsed in place: an operand is large, and moving it costs as much as building it.
+    if (!ParseOperand(part, instruction.mnemonic, instruction.operands.emplace_back())) {
       instruction.operands.clear();
       return instruction;
     }
-    instruction.operands.push_back(std::move(operand));
   }
   instruction.parsed = true;
   return instruction;

@@ -6,13 +6,24 @@
 
 namespace precise {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A slot further up is not taken for a parameter: few functions have more.
 constexpr int64_t kMostParameters = 16;
 
+// A form without placeholders, such as a size or a fixed noun: a template without braces is the
+// text itself, so no form is built for it.
+std::string FixedWords(const PreciseLibrary& library, std::string key) {
+  const std::string* templ = library.Find(key);
+  if (templ == nullptr) return "";
+  if (templ->find_first_of("{}") == std::string::npos) return *templ;
+  return Render(library, Form(std::move(key)));
+}
+
 std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
-  return Render(library, Form("size." + (size.empty() ? std::string("none") : size)));
+  return FixedWords(library, "size." + (size.empty() ? std::string("none") : size));
 }
 
 }  // namespace
@@ -28,8 +39,8 @@ std::string ConstantWords(const Operand& operand) {
 
 std::string AddressWords(const Operand& operand) {
   std::string words = "[" + operand.expression + "]";
-  if (operand.segment == "fs" || operand.segment == "gs" || (operand.segment == "es" && operand.base != "edi") ||
-      operand.segment == "cs") {
+  if (operand.segment == "fs"sv || operand.segment == "gs"sv || (operand.segment == "es"sv && operand.base != "edi"sv) ||
+      operand.segment == "cs"sv) {
     words = operand.segment + ":" + words;
   }
   return words;
@@ -41,12 +52,12 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   argumentNumber = 0;
   if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
   int64_t fromEntry = 0;  // the slot's offset from the entry esp
-  if (operand.base == "ebp" && state.ebpFrame) {
+  if (operand.base == "ebp"sv && state.ebpFrame) {
     fromEntry = operand.displacement - state.ebpDepth;
     if (operand.displacement == 0 && state.ebpDepth == 4) return SlotKind::kSavedEbp;
-  } else if (operand.base == "esp" && state.depthKnown) {
+  } else if (operand.base == "esp"sv && state.depthKnown) {
     fromEntry = operand.displacement - state.depth;
-  } else if (operand.base == "esp" && state.espBelowFrame) {
+  } else if (operand.base == "esp"sv && state.espBelowFrame) {
     return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
   } else {
     return SlotKind::kNone;
@@ -58,7 +69,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   }
   if (fromEntry < 0) {
     // Below the frame and above esp: a local. Below esp is no variable at all.
-    const bool aboveEsp = operand.base == "esp" ? operand.displacement >= 0
+    const bool aboveEsp = operand.base == "esp"sv ? operand.displacement >= 0
                                                 : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
     return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
   }
@@ -68,7 +79,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
 std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return operand.reg.name == "st" ? std::string("st(0)") : operand.reg.name;
+      return operand.reg.name == "st"sv ? std::string("st(0)") : operand.reg.name;
     case OperandKind::kImmediate:
       return ConstantWords(operand);
     case OperandKind::kCodeTarget:
@@ -83,25 +94,25 @@ std::string OperandWords(const PreciseLibrary& library, const Operand& operand, 
   if (operand.hasImport) {
     return Render(library, Form("noun.import").Set(kModule, operand.import.module).Set(kFunction, operand.import.function));
   }
-  if (operand.segment == "fs" && operand.absolute) {
-    if (operand.displacement == 0) return Render(library, Form("noun.seh"));
-    if (operand.displacement == 0x18) return Render(library, Form("noun.teb"));
-    if (operand.displacement == 0x30) return Render(library, Form("noun.peb"));
+  if (operand.segment == "fs"sv && operand.absolute) {
+    if (operand.displacement == 0) return FixedWords(library, "noun.seh");
+    if (operand.displacement == 0x18) return FixedWords(library, "noun.teb");
+    if (operand.displacement == 0x30) return FixedWords(library, "noun.peb");
   }
   int number = 0;
   switch (StackSlot(operand, state, number)) {
     case SlotKind::kArgument:
       return Render(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)));
     case SlotKind::kReturnAddress:
-      return Render(library, Form("noun.return"));
+      return FixedWords(library, "noun.return");
     case SlotKind::kSavedEbp:
-      return Render(library, Form("noun.savedebp"));
+      return FixedWords(library, "noun.savedebp");
     case SlotKind::kLocal:
       return Render(library, Form("noun.local").Set(kAddress, AddressWords(operand)));
     case SlotKind::kNone:
       break;
   }
-  Form form(operand.absolute && operand.segment != "fs" && operand.segment != "gs" ? "noun.global" : "noun.memory");
+  Form form(operand.absolute && operand.segment != "fs"sv && operand.segment != "gs"sv ? "noun.global" : "noun.memory");
   form.Set(kAddress, AddressWords(operand)).Set(kSize, SizeWords(library, operand.size));
   return Render(library, form);
 }

@@ -1,11 +1,14 @@
 #include "precise/simd_words.h"
 
+#include <string_view>
 #include <cstring>
 
 #include "precise/commenter.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -112,14 +115,14 @@ bool IsVector(const Operand& o) {
 }
 
 std::string TypeKey(const std::string& suffix) {
-  if (suffix == "ps" || suffix == "ss") return "type.single";
-  if (suffix == "pd" || suffix == "sd") return "type.double";
-  if (suffix == "b" || suffix == "sb" || suffix == "usb" || suffix == "ub") return "type.byte";
-  if (suffix == "w" || suffix == "sw" || suffix == "usw" || suffix == "uw") return "type.word";
-  if (suffix == "d") return "type.dword";
-  if (suffix == "q") return "type.qword";
-  if (suffix == "si") return "type.integer";
-  if (suffix == "dq" || suffix == "pi") return "type.packedinteger";
+  if (suffix == "ps"sv || suffix == "ss"sv) return "type.single";
+  if (suffix == "pd"sv || suffix == "sd"sv) return "type.double";
+  if (suffix == "b"sv || suffix == "sb"sv || suffix == "usb"sv || suffix == "ub"sv) return "type.byte";
+  if (suffix == "w"sv || suffix == "sw"sv || suffix == "usw"sv || suffix == "uw"sv) return "type.word";
+  if (suffix == "d"sv) return "type.dword";
+  if (suffix == "q"sv) return "type.qword";
+  if (suffix == "si"sv) return "type.integer";
+  if (suffix == "dq"sv || suffix == "pi"sv) return "type.packedinteger";
   return "";
 }
 
@@ -147,24 +150,24 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
   const std::string& m = in.mnemonic;
   const size_t n = in.operands.size();
   if (InFixed(m) && n == 0) return Form(m);
-  if (m == "fld" && n == 1) {
+  if (m == "fld"sv && n == 1) {
     return Form(in.operands[0].kind == OperandKind::kRegister ? "fld.reg" : "fld").Set(kSource, words(0));
   }
-  if ((m == "fild" || m == "fldcw" || m == "fldenv" || m == "frstor") && n == 1) return Form(m).Set(kSource, words(0));
-  if (m == "fstp" && n == 1 && in.operands[0].kind == OperandKind::kRegister && in.operands[0].reg.name == "st(0)") {
+  if ((m == "fild"sv || m == "fldcw"sv || m == "fldenv"sv || m == "frstor"sv) && n == 1) return Form(m).Set(kSource, words(0));
+  if (m == "fstp"sv && n == 1 && in.operands[0].kind == OperandKind::kRegister && in.operands[0].reg.name == "st(0)"sv) {
     return Form("fstp.discard");
   }
-  if ((m == "fst" || m == "fstp" || m == "fist" || m == "fistp" || m == "fisttp" || m == "fnstsw" || m == "fstsw" ||
-       m == "fnstcw" || m == "fstcw" || m == "fnstenv" || m == "fstenv" || m == "fnsave" || m == "ffree") &&
+  if ((m == "fst"sv || m == "fstp"sv || m == "fist"sv || m == "fistp"sv || m == "fisttp"sv || m == "fnstsw"sv || m == "fstsw"sv ||
+       m == "fnstcw"sv || m == "fstcw"sv || m == "fnstenv"sv || m == "fstenv"sv || m == "fnsave"sv || m == "ffree"sv) &&
       n == 1) {
     return Form(m).Set(kTarget, words(0));
   }
-  if (m == "fxch") return Form("fxch").Set(kSource, n == 0 ? std::string("st(1)") : words(n - 1));
-  if (m == "fcom" || m == "fcomp" || m == "fucom" || m == "fucomp" || m == "ficom" || m == "ficomp") {
+  if (m == "fxch"sv) return Form("fxch").Set(kSource, n == 0 ? std::string("st(1)") : words(n - 1));
+  if (m == "fcom"sv || m == "fcomp"sv || m == "fucom"sv || m == "fucomp"sv || m == "ficom"sv || m == "ficomp"sv) {
     if (n > 1) return Form();
     return Form(m).Set(kSource, n == 0 ? std::string("st(1)") : words(0));
   }
-  if (m == "fcomi" || m == "fcomip" || m == "fucomi" || m == "fucomip") {
+  if (m == "fcomi"sv || m == "fcomip"sv || m == "fucomi"sv || m == "fucomip"sv) {
     if (n != 2) return Form();
     return Form(m).Set(kSource, words(1));
   }
@@ -183,7 +186,7 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
   for (const char* move : kSimdMoves) {
     if (m == move && n == 2) return Form("simd.move").Set(kTarget, words(0)).Set(kSource, words(1));
   }
-  if ((m == "movhps" || m == "movhpd" || m == "movlps" || m == "movlpd") && n == 2) {
+  if ((m == "movhps"sv || m == "movhpd"sv || m == "movlps"sv || m == "movlpd"sv) && n == 2) {
     const bool high = m[3] == 'h';
     const bool store = in.operands[0].kind == OperandKind::kMemory;
     return Form(std::string(store ? "simd.store" : "simd.load") + (high ? ".high" : ".low"))
@@ -191,8 +194,8 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
         .Set(kSource, words(1));
   }
   // Clearing a register with itself: xorps xmm0,xmm0; vpxor xmm1,xmm1,xmm1.
-  if (AllSameRegister(in) && (m == "xorps" || m == "xorpd" || m == "pxor" || m == "psubb" || m == "psubd" ||
-                              m == "psubq" || m == "psubw" || m == "subps" || m == "subpd")) {
+  if (AllSameRegister(in) && (m == "xorps"sv || m == "xorpd"sv || m == "pxor"sv || m == "psubb"sv || m == "psubd"sv ||
+                              m == "psubq"sv || m == "psubw"sv || m == "subps"sv || m == "subpd"sv)) {
     return Form("clear").Set(kTarget, words(0));
   }
   // Arithmetic: add|sub|... followed by ps, pd, ss, sd; or p + operation + element size.
@@ -204,10 +207,10 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
     const bool logic = std::strcmp(a.op, "and") == 0 || std::strcmp(a.op, "or") == 0 || std::strcmp(a.op, "xor") == 0;
     std::string type = TypeKey(suffix);
     if (integer && logic && suffix.empty()) type = "type.bits";
-    if (integer && (suffix == "ps" || suffix == "pd" || suffix == "ss" || suffix == "sd")) type.clear();
-    if (!integer && !(suffix == "ps" || suffix == "pd" || suffix == "ss" || suffix == "sd")) type.clear();
+    if (integer && (suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type.clear();
+    if (!integer && !(suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type.clear();
     if (type.empty()) break;
-    const bool scalar = suffix == "ss" || suffix == "sd";
+    const bool scalar = suffix == "ss"sv || suffix == "sd"sv;
     // Bitwise operations have no element type to speak of.
     Form form(std::string(logic ? "simd.logic" : scalar ? "simd.scalar" : "simd.op") + (n == 3 ? "3" : "2"));
     form.Set(kOperation, Render(library, Form(std::string("vop.") + a.op))).Set(kTarget, words(0));
@@ -217,7 +220,7 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
     if (n > 3) return Form();
     return form;
   }
-  if ((m == "sqrtss" || m == "sqrtsd" || m == "sqrtps" || m == "sqrtpd") && (n == 2 || n == 3)) {
+  if ((m == "sqrtss"sv || m == "sqrtsd"sv || m == "sqrtps"sv || m == "sqrtpd"sv) && (n == 2 || n == 3)) {
     return Form("simd.sqrt").Set(kTarget, words(0)).Set(kSource, words(n - 1));
   }
   // Conversions: cvtsi2sd, cvttsd2si, cvtps2pd...
@@ -225,8 +228,8 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
     const bool truncates = m.size() > 3 && m[3] == 't';
     const std::string from = m.substr(truncates ? 4 : 3, m.find('2') - (truncates ? 4 : 3));
     const std::string to = m.substr(m.find('2') + 1);
-    const std::string fromType = TypeKey(from == "ss" ? "ps" : from);
-    const std::string toType = TypeKey(to == "ss" ? "ps" : to);
+    const std::string fromType = TypeKey(from == "ss"sv ? "ps" : from);
+    const std::string toType = TypeKey(to == "ss"sv ? "ps" : to);
     if (!fromType.empty() && !toType.empty() && (n == 2 || n == 3)) {
       return Form(truncates ? "simd.convert.truncate" : "simd.convert")
           .Set(kTarget, words(0))
@@ -235,11 +238,11 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
           .Set(kType2, Render(library, Form(toType)));
     }
   }
-  if ((m == "comiss" || m == "comisd" || m == "ucomiss" || m == "ucomisd") && n == 2) {
+  if ((m == "comiss"sv || m == "comisd"sv || m == "ucomiss"sv || m == "ucomisd"sv) && n == 2) {
     return Form("simd.compare")
         .Set(kTarget, words(0))
         .Set(kSource, words(1))
-        .Set(kType, Render(library, Form(TypeKey(m.substr(m.size() - 2) == "ss" ? "ps" : "pd"))));
+        .Set(kType, Render(library, Form(TypeKey(m.substr(m.size() - 2) == "ss"sv ? "ps" : "pd"))));
   }
   for (const SimdNamed& named : kSimdNamed) {
     if (StartsWith(m, named.stem)) {
