@@ -8,9 +8,10 @@
    out). tools/objdump-to-listing turns them into one listing, kept in DIR/listing until the DLLs or
    the converter change.
 2. Engine: `objdump -d -M intel` on those DLLs against `quillet annotate` on their listing, with
-   `--encoding gbk` and `--encoding utf8`, run one after the other in every round; the medians of
-   the rounds, the ratio annotate / objdump of each round (and its median), instructions per
-   second, and peak memory against the listing's size.
+   `--encoding gbk` and `--encoding utf8`, and with `--precise`, run one after the other in every
+   round; the medians of the rounds, the ratio annotate / objdump of each round (and its median),
+   the ratio precise / classic annotate, instructions per second, and peak memory against the
+   listing's size. Then the precise engine's quality figures (bench/precise_figures.py).
 3. API catalogue: the share of the listing's calls to imported functions whose function the
    catalogue describes (tools/catalogue-coverage).
 4. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
@@ -147,6 +148,7 @@ def engine_figures(build, runs, jobs):
         "objdump -d -M intel": ["objdump", "-d", "-M", "intel", *dlls],
         "quillet annotate --encoding gbk": [quillet, "annotate", "--encoding", "gbk", listing],
         "quillet annotate --encoding utf8": [quillet, "annotate", "--encoding", "utf8", listing],
+        "quillet annotate --precise (gbk)": [quillet, "annotate", "--precise", "--encoding", "gbk", listing],
     }
     times = {name: [] for name in commands}
     memory = {name: [] for name in commands}
@@ -159,7 +161,7 @@ def engine_figures(build, runs, jobs):
             times[name].append(elapsed)
             memory[name].append(peak)
 
-    objdump, gbk, utf8 = commands
+    objdump, gbk, utf8, precise = commands
     ratios = [a / o for a, o in zip(times[gbk], times[objdump])]
     ratios_utf8 = [a / o for a, o in zip(times[utf8], times[objdump])]
     limit = 2 * listing_size + 16 * MIB
@@ -169,7 +171,7 @@ def engine_figures(build, runs, jobs):
         print("      left out, their addresses overlap a module taken: %s" % ", ".join(os.path.basename(d) for d in left_out))
     print("Listing: %d instructions, %.1f MiB" % (instructions, listing_size / MIB))
     print()
-    print("Engine, medians of %d rounds (each round runs the three commands one after the other):" % runs)
+    print("Engine, medians of %d rounds (each round runs the four commands one after the other):" % runs)
     print("  %-34s %9s %12s %14s" % ("", "time", "instr/s", "peak memory"))
     for name in commands:
         median = statistics.median(times[name])
@@ -179,7 +181,11 @@ def engine_figures(build, runs, jobs):
     print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
           % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
     print("  ratio annotate utf8 / objdump: %.3f" % statistics.median(ratios_utf8))
-    for name in (gbk, utf8):
+    ratios_precise = [p / c for p, c in zip(times[precise], times[gbk])]
+    print("  ratio precise annotate / classic annotate (gbk): %.2f (rounds %s; target at most 1: %s)"
+          % (statistics.median(ratios_precise), " ".join("%.2f" % r for r in ratios_precise),
+             "met" if statistics.median(ratios_precise) <= 1 else "NOT met"))
+    for name in (gbk, utf8, precise):
         peak = max(memory[name])
         print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
               % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
@@ -308,6 +314,10 @@ def main():
     args = parser.parse_args()
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
     listing = engine_figures(args.build, args.runs, args.jobs)
+    print()
+    sys.stdout.flush()
+    subprocess.run([sys.executable, os.path.join(ROOT, "bench", "precise_figures.py"), "--quillet",
+                    os.path.join(args.build, "quillet"), listing], check=True)
     catalogue_figures(listing)
     if args.wine_host:
         walk_figures(args.build, args.wine_host, listing, args.walk_runs)

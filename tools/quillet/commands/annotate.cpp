@@ -7,6 +7,7 @@
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
+#include "tools/quillet/precise_commands.h"
 #include "walk/line_output.h"
 
 namespace {
@@ -48,10 +49,12 @@ void AppendLine(OutputPiece& piece, uint32_t address, const Text& instruction, c
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingOptions options;
+  bool precise = false;
+  std::vector<Option> table = ListingOptionTable(options);
+  table.push_back({"--precise", nullptr, &precise});
   std::string problem;
-  if (!ParseListingArguments(arguments, ListingOptionTable(options), options, problem)) {
-    return UsageError(console, kAnnotateCommand, problem);
-  }
+  if (!ParseListingArguments(arguments, table, options, problem)) return UsageError(console, kAnnotateCommand, problem);
+  if (precise) return RunPreciseAnnotate(options, console);
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
   // An ill-formed line anywhere stops the command before anything is printed: the listing is
@@ -74,4 +77,4 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace
 
 extern const Command kAnnotateCommand = {
-    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [FILE]", RunAnnotate};
+    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [FILE]", RunAnnotate};

@@ -14,6 +14,7 @@
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
+#include "tools/quillet/precise_commands.h"
 
 namespace {
 
@@ -36,9 +37,11 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   bool withListings = false;
   std::vector<std::string> files;
   std::string problem;
+  bool precise = false;
   const std::vector<Option> table = {{"--libraries", &options.libraries, nullptr},
                                      {"--encoding", &options.encodingName, nullptr},
-                                     {"--listing", nullptr, &withListings}};
+                                     {"--listing", nullptr, &withListings},
+                                     {"--precise", nullptr, &precise}};
   if (!ParseArguments(arguments, table, static_cast<size_t>(-1), files, problem)) {
     return UsageError(console, kCheckCommand, problem);
   }
@@ -47,6 +50,8 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   }
   if (!withListings && !files.empty()) return UsageError(console, kCheckCommand, "listing files without --listing");
   if (withListings && files.empty()) return UsageError(console, kCheckCommand, "--listing without a listing file");
+  if (precise && withListings) return UsageError(console, kCheckCommand, "--precise takes no --listing");
+  if (precise) return RunPreciseCheck(options, console);
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
 
@@ -76,4 +81,4 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace
 
 extern const Command kCheckCommand = {
-    "check", "check [--libraries DIR] [--encoding gbk|utf8] [--listing FILE...]", RunCheck};
+    "check", "check [--libraries DIR] [--encoding gbk|utf8] [--precise] [--listing FILE...]", RunCheck};

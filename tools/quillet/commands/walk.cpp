@@ -5,6 +5,7 @@
 #include "listing/listing_pane.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/precise_commands.h"
 #include "walk/line_output.h"
 
 namespace {
@@ -38,6 +39,8 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
   std::string start;
   std::vector<Option> table = ListingOptionTable(options);
   table.push_back({"--start", &start, nullptr});
+  bool precise = false;
+  table.push_back({"--precise", nullptr, &precise});
   std::string problem;
   if (!ParseListingArguments(arguments, table, options, problem)) return UsageError(console, kWalkCommand, problem);
   const bool startGiven = StartGiven(arguments);
@@ -45,6 +48,7 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
   if (startGiven && !ParseStartAddress(start, startAddress)) {
     return UsageError(console, kWalkCommand, "the start address '" + start + "' is not 1 to 8 hex digits");
   }
+  if (precise) return RunPreciseWalk(options, startGiven, startAddress, console);
 
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
@@ -72,4 +76,4 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace
 
 extern const Command kWalkCommand = {
-    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--start ADDRESS] [FILE]", RunWalk};
+    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [--start ADDRESS] [FILE]", RunWalk};

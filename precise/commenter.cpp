@@ -1,0 +1,508 @@
+#include "precise/commenter.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "precise/operand_words.h"
+#include "precise/simd_words.h"
+#include "precise/text_helpers.h"
+
+namespace precise {
+
+namespace {
+
+// What the commenter reads for one instruction.
+struct Subject {
+  const PreciseLibrary& library;
+  const FunctionView& view;
+  size_t index;
+  const Instruction& in;
+  const InstructionFacts& facts;
+  const std::string& m;  // mnemonic
+
+  size_t Count() const { return in.operands.size(); }
+  const Operand& Op(size_t i) const { return in.operands[i]; }
+  std::string Words(size_t i) const { return OperandWords(library, in.operands[i], facts.before); }
+  std::string WordsOf(const Operand& o, size_t at) const { return OperandWords(library, o, view.facts[at].before); }
+  bool IsReg(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kRegister; }
+  bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
+  bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
+  bool IsReg(size_t i, const char* name) const { return IsReg(i) && Op(i).reg.name == name; }
+  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && Op(0).reg.name == Op(1).reg.name; }
+};
+
+using Handler = Form (*)(const Subject&);
+
+std::string Callee(const Subject& s, size_t call) {
+  const Instruction& c = s.view.instructions[call];
+  if (c.operands.size() == 1) {
+    const Operand& o = c.operands[0];
+    if (o.kind == OperandKind::kCodeTarget) return o.text;
+    if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport)) return ImportWords(o.import);
+    if (!s.view.facts[call].registerImport.module.empty()) return ImportWords(s.view.facts[call].registerImport);
+  }
+  return Render(s.library, Form("noun.callee"));
+}
+
+std::string Bytes(int64_t n) { return DecimalText(n); }
+
+// ---- data movement ------------------------------------------------------------------------
+
+Form ArgumentForm(const Subject& s, const char* key, const std::string& source) {
+  return Form(key)
+      .Set(kSource, source)
+      .Set(kCallee, Callee(s, static_cast<size_t>(s.facts.argumentOfCall)))
+      .Set(kArgNumber, DecimalText(s.facts.argumentNumber));
+}
+
+Form Move(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  const Operand& dst = s.Op(0);
+  const Operand& src = s.Op(1);
+  if (s.SameRegisters()) return Form("padding");
+  if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
+  if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
+  if (src.kind == OperandKind::kMemory && src.segment == "fs" && src.absolute && s.IsReg(0)) {
+    if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name);
+    if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name);
+    if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
+  }
+  if (dst.kind == OperandKind::kMemory && dst.segment == "fs" && dst.absolute && dst.displacement == 0) {
+    // esp as the new head installs the record just pushed; anything else puts back a saved head.
+    return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
+  }
+  if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
+    return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
+  }
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", s.Words(1));
+  return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+Form MoveExtend(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  return Form(s.m == "movzx" ? "movzx" : "movsx").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+Form LoadAddress(const Subject& s) {
+  if (s.Count() != 2 || !s.IsMem(1)) return Form();
+  if (IsPadding(s.in)) return Form("padding");
+  const Operand& src = s.Op(1);
+  if (s.IsReg(0, "esp") && src.base == "ebp" && src.index.empty() && src.displacement < 0) {
+    return Form("lea.esp").Set(kExpression, src.expression);
+  }
+  int number = 0;
+  const SlotKind slot = StackSlot(src, s.facts.before, number);
+  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs")) {
+    if (s.facts.argumentOfCall >= 0) return Form();
+    return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  }
+  if (src.index.empty() && src.base == s.Op(0).reg.name && s.IsReg(0)) {
+    if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
+    if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
+  }
+  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, src.expression);
+}
+
+Form Exchange(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  if (s.SameRegisters()) return Form("padding");
+  return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+bool IsCalleeSaved(const std::string& reg) { return reg == "ebx" || reg == "esi" || reg == "edi" || reg == "ebp"; }
+
+Form Push(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  const Operand& o = s.Op(0);
+  if (o.kind == OperandKind::kMemory && o.segment == "fs" && o.absolute && o.displacement == 0) return Form("push.seh");
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", s.Words(0));
+  if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
+    const Instruction& next = s.view.instructions[s.index + 1];
+    if (next.mnemonic == "mov" && next.operands.size() == 2 && next.operands[0].text == "ebp" &&
+        next.operands[1].text == "esp") {
+      return Form("push.frame");
+    }
+  }
+  if (s.facts.prologue && s.IsReg(0) && IsCalleeSaved(o.reg.name)) return Form("push.save").Set(kSource, o.reg.name);
+  return Form("push").Set(kSource, s.Words(0));
+}
+
+Form Pop(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  const Operand& o = s.Op(0);
+  if (o.kind == OperandKind::kMemory && o.segment == "fs" && o.absolute && o.displacement == 0) return Form("pop.seh");
+  if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
+  // Restores before a return: the pops right before retn.
+  if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
+    for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
+      const std::string& next = s.view.instructions[i].mnemonic;
+      if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name);
+      const bool unwinds = next == "mov" && s.view.instructions[i].operands.size() == 2 &&
+                           s.view.instructions[i].operands[0].text == "esp";
+      if (next != "pop" && next != "leave" && !unwinds) break;
+    }
+  }
+  return Form("pop").Set(kTarget, s.Words(0));
+}
+
+// ---- arithmetic and logic -----------------------------------------------------------------
+
+Form EspArithmetic(const Subject& s) {
+  const int32_t value = s.Op(1).Signed();
+  const bool grows = (s.m == "sub") == (value > 0);
+  const int32_t amount = value < 0 ? -value : value;
+  if (!grows && s.facts.removesArguments) {
+    return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
+  }
+  if (grows && s.facts.prologue) return Form("esp.locals").Set(kBytes, Bytes(amount));
+  if (grows && s.facts.restoresAfterCallee) return Form("esp.restore").Set(kBytes, Bytes(amount));
+  return Form(grows ? "esp.alloc" : "esp.free").Set(kBytes, Bytes(amount));
+}
+
+Form Binary(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  const Operand& src = s.Op(1);
+  if (s.IsReg(0, "esp") && s.IsImm(1) && (s.m == "add" || s.m == "sub")) return EspArithmetic(s);
+  if (s.IsReg(0, "esp") && s.IsImm(1) && s.m == "and") {
+    return Form("esp.align").Set(kBytes, DecimalText(-static_cast<int64_t>(src.Signed())));
+  }
+  if (s.SameRegisters() && (s.m == "xor" || s.m == "sub")) return Form("clear").Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && s.m == "sbb") return Form("sbb.borrow").Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && (s.m == "and" || s.m == "or")) return Form("test.zero").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && s.m == "or" && src.value == 0xFFFFFFFFu && s.Op(0).size != "byte" && s.Op(0).size != "word" &&
+      (!s.IsReg(0) || s.Op(0).reg.size == 32)) {
+    return Form("set.minus1").Set(kTarget, s.Words(0));
+  }
+  if (s.IsImm(1) && s.m == "and" && src.value == 0) return Form("set.zero").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && (s.m == "add" || s.m == "sub") && src.value == 1) {
+    return Form(s.m == "add" ? "inc" : "dec").Set(kTarget, s.Words(0));
+  }
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+Form Unary(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0));
+}
+
+int OperandBits(const Operand& o) {
+  if (o.kind == OperandKind::kRegister) return o.reg.size;
+  if (o.size == "byte") return 8;
+  if (o.size == "word") return 16;
+  return 32;
+}
+
+Form MultiplyDivide(const Subject& s) {
+  if (s.m == "imul" && s.Count() == 2) return Form("imul.2").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.m == "imul" && s.Count() == 3) {
+    return Form("imul.3").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kValue, s.Words(2));
+  }
+  if (s.Count() != 1) return Form();
+  return Form(s.m + "." + DecimalText(OperandBits(s.Op(0)))).Set(kSource, s.Words(0));
+}
+
+Form Shift(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  const std::string m = s.m == "sal" ? std::string("shl") : s.m;
+  if (s.IsImm(1) && (m == "shl" || m == "shr" || m == "sar")) {
+    const uint32_t bits = s.Op(1).value & 31;
+    if (bits >= 1 && bits <= 16) {
+      return Form(m + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
+    }
+  }
+  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+}
+
+Form DoubleShift(const Subject& s) {
+  if (s.Count() != 3) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? DecimalText(s.Op(2).value) : s.Words(2));
+}
+
+Form BitTest(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+}
+
+Form TwoOperands(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+Form Compare(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  if (s.m == "test" && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+std::string Accumulator(const Operand& o) {
+  const int bits = OperandBits(o);
+  return bits == 8 ? "al" : bits == 16 ? "ax" : "eax";
+}
+
+Form CompareExchange(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kAccumulator, Accumulator(s.Op(0)));
+}
+
+// ---- conditions and jumps -------------------------------------------------------------------
+
+// The condition's words: with the instruction that set the flags when it is known.
+std::string ConditionWords(const Subject& s) {
+  const std::string code = ConditionCode(s.m);
+  const int at = s.facts.flagSetter;
+  if (at >= 0) {
+    const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
+    const std::vector<Operand>& ops = setter.operands;
+    // Only these leave in their destination the result that ZF and SF describe; after the others
+    // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
+    static const char* const kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
+                                                 "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
+    std::string kind;
+    for (const char* m : kResultSetters) {
+      if (setter.mnemonic == m) kind = "result";
+    }
+    if (setter.mnemonic == "cmp") kind = "cmp";
+    if (setter.mnemonic == "test") {
+      kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&
+                     ops[0].reg.name == ops[1].reg.name
+                 ? "zero"
+                 : "test";
+    }
+    if ((setter.mnemonic == "and" || setter.mnemonic == "or") && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
+    if (StartsWith(setter.mnemonic, "bt")) kind = "bit";
+    if (StartsWith(setter.mnemonic, "fcomi") || StartsWith(setter.mnemonic, "fucomi") ||
+        setter.mnemonic.find("comis") != std::string::npos) {
+      kind = "fcmp";
+    }
+    if (setter.mnemonic == "xor" && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
+    if (!kind.empty() && !ops.empty()) {
+      Form form("cond." + kind + "." + code);
+      form.Set(kLeft, s.WordsOf(ops[0], static_cast<size_t>(at)));
+      if (ops.size() > 1) {
+        const Operand& right = ops[1];
+        form.Set(kRight, kind == "bit" && right.kind == OperandKind::kImmediate ? DecimalText(right.value)
+                                                                                 : s.WordsOf(right, static_cast<size_t>(at)));
+      }
+      const std::string words = Render(s.library, form);
+      if (!words.empty()) return words;
+    }
+  }
+  return Render(s.library, Form("cond.flags." + code));
+}
+
+bool Backward(const Subject& s, const Operand& target) {
+  return target.kind == OperandKind::kCodeTarget && target.value <= s.view.addresses[s.index];
+}
+
+Form ConditionalJump(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  const std::string condition = ConditionWords(s);
+  const bool loop = Backward(s, s.Op(0));
+  return Form(loop ? "jcc.loop" : "jcc").Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
+}
+
+Form Jump(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  const Operand& o = s.Op(0);
+  if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
+    return Form("jmp.import").Set(kModule, o.import.module).Set(kFunction, o.import.function);
+  }
+  if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
+    return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
+  }
+  if (o.kind == OperandKind::kCodeTarget) return Form(Backward(s, o) ? "jmp.loop" : "jmp").Set(kJumpTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? "jmp.register" : "jmp.memory").Set(kTarget, s.Words(0));
+}
+
+Form CountedLoop(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  return Form(s.m).Set(kJumpTarget, s.Words(0));
+}
+
+Form Call(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  const Operand& o = s.Op(0);
+  if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
+    return Form("call.import").Set(kModule, o.import.module).Set(kFunction, o.import.function);
+  }
+  const Import& held = s.facts.registerImport;
+  if (!held.module.empty()) return Form("call.import").Set(kModule, held.module).Set(kFunction, held.function);
+  if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
+}
+
+Form Return(const Subject& s) {
+  if (s.m == "retf") return Form("retf");
+  if (s.Count() == 1 && s.IsImm(0) && s.Op(0).value != 0) {
+    return Form("ret.n").Set(kBytes, DecimalText(s.Op(0).value)).Set(kCount, DecimalText(s.Op(0).value / 4));
+  }
+  return Form(s.Count() == 0 ? "ret" : "");
+}
+
+Form Enter(const Subject& s) {
+  if (s.Count() < 1 || !s.IsImm(0)) return Form();
+  return Form("enter").Set(kBytes, DecimalText(s.Op(0).value));
+}
+
+Form SetByte(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  return Form("setcc").Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0));
+}
+
+Form ConditionalMove(const Subject& s) {
+  if (s.Count() != 2) return Form();
+  return Form("cmovcc").Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+}
+
+// ---- strings --------------------------------------------------------------------------------
+
+Form StringOp(const Subject& s) {
+  std::string size = "dword";
+  for (const Operand& o : s.in.operands) {
+    if (o.kind == OperandKind::kMemory && !o.size.empty()) size = o.size;
+  }
+  const std::string& last = s.m.size() > 4 ? s.m.substr(4) : std::string();
+  if (last == "b") size = "byte";
+  if (last == "w") size = "word";
+  const int bytes = size == "byte" ? 1 : size == "word" ? 2 : 4;
+  std::string prefix;
+  for (const std::string& p : s.in.prefixes) {
+    if (p != "lock") prefix = p;
+  }
+  const std::string base = s.m.substr(0, 4);
+  if (base == "movs" || base == "stos" || base == "lods") {
+    if (prefix == "repe") prefix = "rep";  // the host prints rep; f3 means the same here
+    if (prefix == "repne") prefix = "";
+  }
+  const std::string key = (prefix.empty() ? "" : prefix + ".") + base;
+  return Form(key)
+      .Set(kSize, Render(s.library, Form("size." + size)))
+      .Set(kBytes, DecimalText(bytes))
+      .Set(kAccumulator, bytes == 1 ? "al" : bytes == 2 ? "ax" : "eax");
+}
+
+// ---- everything else --------------------------------------------------------------------------
+
+Form Fixed(const Subject& s) {
+  if (s.Count() != 0) return Form();
+  return Form(s.m);
+}
+
+Form Interrupt(const Subject& s) {
+  if (s.Count() != 1 || !s.IsImm(0)) return Form();
+  return Form("int").Set(kValue, s.Words(0));
+}
+
+Form Nop(const Subject&) { return Form("padding"); }
+
+Form OneOperand(const Subject& s) {
+  if (s.Count() != 1) return Form();
+  return Form(s.m).Set(kTarget, s.Words(0));
+}
+
+Form FromSimd(const Subject& s) {
+  return SimdForm(s.library, s.in, [&](size_t i) { return s.Words(i); });
+}
+
+Form X87(const Subject& s) { return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, ConditionWords(s)); }
+
+struct Family {
+  const char* mnemonic;
+  Handler handler;
+};
+
+const Family kFamilies[] = {
+    {"mov", Move},          {"movzx", MoveExtend},    {"movsx", MoveExtend},  {"lea", LoadAddress},
+    {"xchg", Exchange},     {"push", Push},           {"pop", Pop},           {"pushad", Fixed},
+    {"popad", Fixed},       {"pushfd", Fixed},        {"popfd", Fixed},       {"add", Binary},
+    {"sub", Binary},        {"adc", Binary},          {"sbb", Binary},        {"and", Binary},
+    {"or", Binary},         {"xor", Binary},          {"inc", Unary},         {"dec", Unary},
+    {"neg", Unary},         {"not", Unary},           {"mul", MultiplyDivide}, {"imul", MultiplyDivide},
+    {"div", MultiplyDivide}, {"idiv", MultiplyDivide}, {"cdq", Fixed},         {"cwde", Fixed},
+    {"cbw", Fixed},         {"cwd", Fixed},           {"shl", Shift},         {"sal", Shift},
+    {"shr", Shift},         {"sar", Shift},           {"rol", Shift},         {"ror", Shift},
+    {"rcl", Shift},         {"rcr", Shift},           {"shld", DoubleShift},  {"shrd", DoubleShift},
+    {"bt", BitTest},        {"bts", BitTest},         {"btr", BitTest},       {"btc", BitTest},
+    {"bsf", TwoOperands},   {"bsr", TwoOperands},     {"tzcnt", TwoOperands}, {"lzcnt", TwoOperands},
+    {"popcnt", TwoOperands}, {"cmp", Compare},        {"test", Compare},      {"cmpxchg", CompareExchange},
+    {"xadd", TwoOperands},  {"jmp", Jump},            {"call", Call},         {"ret", Return},
+    {"retn", Return},       {"retf", Return},         {"leave", Fixed},       {"enter", Enter},
+    {"loop", CountedLoop},  {"loope", CountedLoop},   {"loopne", CountedLoop}, {"jecxz", CountedLoop},
+    {"movs", StringOp},     {"movsb", StringOp},      {"movsw", StringOp},    {"movsd", StringOp},
+    {"stos", StringOp},     {"stosb", StringOp},      {"stosw", StringOp},    {"stosd", StringOp},
+    {"lods", StringOp},     {"lodsb", StringOp},      {"lodsw", StringOp},    {"lodsd", StringOp},
+    {"scas", StringOp},     {"scasb", StringOp},      {"scasw", StringOp},    {"scasd", StringOp},
+    {"cmps", StringOp},     {"cmpsb", StringOp},      {"cmpsw", StringOp},    {"cmpsd", StringOp},
+    {"nop", Nop},           {"int3", Fixed},          {"hlt", Fixed},         {"cpuid", Fixed},
+    {"rdtsc", Fixed},       {"int", Interrupt},       {"ud2", Fixed},         {"cld", Fixed},
+    {"std", Fixed},         {"clc", Fixed},           {"stc", Fixed},         {"cmc", Fixed},
+    {"sahf", Fixed},        {"lahf", Fixed},          {"pause", Fixed},       {"bswap", OneOperand},
+    {"wait", Fixed},        {"fwait", Fixed},         {"cli", Fixed},         {"sti", Fixed},
+    {"xlat", Fixed},        {"int1", Fixed},          {"into", Fixed},        {"xgetbv", Fixed},
+    {"in", TwoOperands},    {"out", TwoOperands},
+    {"rdrand", OneOperand}, {"rdseed", OneOperand},   {"vzeroupper", Fixed},  {"syscall", Fixed},
+};
+
+Handler FindHandler(const Instruction& in) {
+  static const std::unordered_map<std::string_view, Handler> kByMnemonic = [] {
+    std::unordered_map<std::string_view, Handler> table;
+    for (const Family& f : kFamilies) table.emplace(f.mnemonic, f.handler);
+    return table;
+  }();
+  const auto found = kByMnemonic.find(in.mnemonic);
+  // movsd with an xmm register is the SSE move, not the string instruction.
+  const bool sseMove = in.mnemonic == "movsd" && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+                         return o.kind == OperandKind::kRegister;
+                       });
+  if (found != kByMnemonic.end() && !sseMove) return found->second;
+  if (IsConditionalJump(in.mnemonic)) return ConditionalJump;
+  if (StartsWith(in.mnemonic, "set") && !ConditionCode(in.mnemonic).empty()) return SetByte;
+  if (StartsWith(in.mnemonic, "cmov") && !ConditionCode(in.mnemonic).empty()) return ConditionalMove;
+  if (StartsWith(in.mnemonic, "f")) return X87;
+  return FromSimd;
+}
+
+}  // namespace
+
+std::string Render(const PreciseLibrary& library, const Form& form) {
+  if (form.key.empty()) return "";
+  const std::string* templ = library.Find(form.key);
+  std::string out;
+  if (templ == nullptr || !FillTemplate(*templ, form, out)) return "";
+  return out;
+}
+
+Form FormFor(const PreciseLibrary& library, const FunctionView& view, size_t index) {
+  const Instruction& in = view.instructions[index];
+  if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
+  if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
+  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic};
+  return FindHandler(in)(subject);
+}
+
+std::vector<std::string> CommentFunction(const PreciseLibrary& library, const std::vector<uint32_t>& addresses,
+                                         const std::vector<std::string>& texts) {
+  return CommentFunction(library, AnalyseFunction(addresses, texts));
+}
+
+std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view) {
+  std::vector<std::string> comments;
+  comments.reserve(view.instructions.size());
+  for (size_t i = 0; i < view.instructions.size(); ++i) {
+    const Instruction& in = view.instructions[i];
+    std::string comment = Render(library, FormFor(library, view, i));
+    if (comment.empty()) {
+      comment = Render(library, Form(in.parsed ? "unknown" : "unparsed").Set(kMnemonic, in.mnemonic.empty() ? "?" : in.mnemonic));
+    }
+    const bool locked = std::find(in.prefixes.begin(), in.prefixes.end(), "lock") != in.prefixes.end();
+    if (locked && !comment.empty()) {
+      const std::string wrapped = Render(library, Form("lock").Set(kDescription, comment));
+      if (!wrapped.empty()) comment = wrapped;
+    }
+    comments.push_back(std::move(comment));
+  }
+  return comments;
+}
+
+}  // namespace precise

@@ -1,0 +1,63 @@
+// What the precise engine knows about each instruction of one function, from reading the whole
+// function first: the stack frame, the stack pointer's depth below the function's entry, which
+// call a push or a store feeds, which instruction set the flags a conditional jump reads, and
+// which imported function a register holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "precise/instruction.h"
+
+namespace precise {
+
+struct StackState {
+  bool known = false;       // false: nothing is known (the depth and the frame are not used)
+  bool depthKnown = false;  // esp's depth below the entry esp is known
+  int depth = 0;            // bytes: 0 at the entry (esp points at the return address)
+  bool ebpFrame = false;    // ebp was set from esp in this function
+  int ebpDepth = 0;         // ebp's depth below the entry esp (4 after push ebp / mov ebp,esp)
+  bool espBelowFrame = false;  // esp is somewhere below the frame (after and esp,-16)
+};
+
+struct InstructionFacts {
+  StackState before;
+  bool prologue = false;  // among the pushes and frame set-up at the function's start
+  // A push or a store into [esp+N] that prepares an argument of a later call.
+  int argumentOfCall = -1;  // index of that call
+  int argumentNumber = 0;   // 1-based: the last push before the call is 参数1
+  // add esp,N right after a call that removes its arguments.
+  bool removesArguments = false;
+  // sub esp,N right after a call to a function that removed N bytes of its arguments itself.
+  bool restoresAfterCallee = false;
+  // A conditional instruction: the instruction whose flags it reads, -1 when not known.
+  int flagSetter = -1;
+  // call reg: the import the register was loaded with; empty module when none.
+  Import registerImport;
+  bool isJumpTarget = false;
+};
+
+struct FunctionView {
+  std::vector<uint32_t> addresses;
+  std::vector<Instruction> instructions;
+  std::vector<InstructionFacts> facts;
+};
+
+// Reads the function's instructions in order. With `startIsEntry` the first is the function's
+// entry (esp points at the return address); without, nothing is known there until a frame set-up.
+FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::vector<std::string>& texts,
+                             bool startIsEntry = true);
+FunctionView AnalyseFunction(std::vector<uint32_t> addresses, std::vector<Instruction> instructions,
+                             bool startIsEntry = true);
+
+// Instruction classes the analysis and the forms share.
+bool IsConditionalJump(const std::string& mnemonic);  // jcc, not jmp, jecxz or loop
+bool IsReturn(const std::string& mnemonic);           // ret, retn, retf
+// The condition code of jcc, setcc, cmovcc, fcmovcc ("e", "ne", "l", ...); empty when none.
+std::string ConditionCode(const std::string& mnemonic);
+bool SetsFlags(const Instruction& instruction);
+// Alignment padding: nop, int3, lea r,[r], lea r,[r+0], mov r,r and xchg r,r of one register.
+bool IsPadding(const Instruction& instruction);
+
+}  // namespace precise

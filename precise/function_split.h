@@ -1,0 +1,39 @@
+// Where one function of a listing ends, for commenting a listing that holds many functions in
+// address order: at a return or jmp that no earlier jump of the function leads past, or after
+// kFunctionInstructionLimit instructions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "precise/instruction.h"
+
+namespace precise {
+
+// A function longer than this is commented in pieces of this many instructions (the walk's limit).
+constexpr size_t kFunctionInstructionLimit = 6000;
+
+class FunctionExtent {
+ public:
+  // Takes the next instruction of the current function; true when the function ends with it.
+  bool Add(uint32_t address, const Instruction& instruction);
+  void Reset();
+  // Whether the function that ended last ended with a return.
+  bool EndedByReturn() const { return endedByReturn_; }
+
+ private:
+  bool endedByReturn_ = true;
+  uint32_t furthest_ = 0;  // the furthest address a forward jump of the function leads to
+  size_t count_ = 0;
+};
+
+// Whether a piece of a listing that follows a jmp starts like a function: its first instruction
+// that is not padding lies on a 16-byte boundary, as compilers align functions.
+bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions);
+
+// The walk's stop test: the text contains "ret" in any ASCII case, stepping over double-byte
+// characters.
+bool IsWalkStop(const std::string& text);
+
+}  // namespace precise

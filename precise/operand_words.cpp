@@ -1,0 +1,109 @@
+#include "precise/operand_words.h"
+
+#include "precise/form.h"
+#include "precise/commenter.h"
+#include "precise/text_helpers.h"
+
+namespace precise {
+
+namespace {
+
+// A slot further up is not taken for a parameter: few functions have more.
+constexpr int64_t kMostParameters = 16;
+
+std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
+  return Render(library, Form("size." + (size.empty() ? std::string("none") : size)));
+}
+
+}  // namespace
+
+std::string ConstantWords(const Operand& operand) {
+  std::string words = operand.text;
+  if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return words;  // decimal as written
+  const int32_t value = operand.Signed();
+  if (value >= 10 && value <= 0xFFFF) return words + "(" + DecimalText(value) + ")";
+  if (value < 0 && value >= -0xFFFF) return words + "(" + DecimalText(value) + ")";
+  return words;
+}
+
+std::string AddressWords(const Operand& operand) {
+  std::string words = "[" + operand.expression + "]";
+  if (operand.segment == "fs" || operand.segment == "gs" || (operand.segment == "es" && operand.base != "edi") ||
+      operand.segment == "cs") {
+    words = operand.segment + ":" + words;
+  }
+  return words;
+}
+
+std::string ImportWords(const Import& import) { return import.module + "." + import.function; }
+
+SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber) {
+  argumentNumber = 0;
+  if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
+  int64_t fromEntry = 0;  // the slot's offset from the entry esp
+  if (operand.base == "ebp" && state.ebpFrame) {
+    fromEntry = operand.displacement - state.ebpDepth;
+    if (operand.displacement == 0 && state.ebpDepth == 4) return SlotKind::kSavedEbp;
+  } else if (operand.base == "esp" && state.depthKnown) {
+    fromEntry = operand.displacement - state.depth;
+  } else if (operand.base == "esp" && state.espBelowFrame) {
+    return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
+  } else {
+    return SlotKind::kNone;
+  }
+  if (fromEntry == 0) return SlotKind::kReturnAddress;
+  if (fromEntry >= 4 && fromEntry % 4 == 0 && fromEntry <= 4 * kMostParameters) {
+    argumentNumber = static_cast<int>(fromEntry / 4);
+    return SlotKind::kArgument;
+  }
+  if (fromEntry < 0) {
+    // Below the frame and above esp: a local. Below esp is no variable at all.
+    const bool aboveEsp = operand.base == "esp" ? operand.displacement >= 0
+                                                : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
+    return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
+  }
+  return SlotKind::kNone;
+}
+
+std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
+  switch (operand.kind) {
+    case OperandKind::kRegister:
+      return operand.reg.name == "st" ? std::string("st(0)") : operand.reg.name;
+    case OperandKind::kImmediate:
+      return ConstantWords(operand);
+    case OperandKind::kCodeTarget:
+      return operand.isShort ? operand.text.substr(6) : operand.text;  // without "short "
+    case OperandKind::kAddress:
+      return Render(library, Form("noun.address").Set(kValue, operand.text));
+    case OperandKind::kImport:
+      return ImportWords(operand.import);
+    case OperandKind::kMemory:
+      break;
+  }
+  if (operand.hasImport) {
+    return Render(library, Form("noun.import").Set(kModule, operand.import.module).Set(kFunction, operand.import.function));
+  }
+  if (operand.segment == "fs" && operand.absolute) {
+    if (operand.displacement == 0) return Render(library, Form("noun.seh"));
+    if (operand.displacement == 0x18) return Render(library, Form("noun.teb"));
+    if (operand.displacement == 0x30) return Render(library, Form("noun.peb"));
+  }
+  int number = 0;
+  switch (StackSlot(operand, state, number)) {
+    case SlotKind::kArgument:
+      return Render(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)));
+    case SlotKind::kReturnAddress:
+      return Render(library, Form("noun.return"));
+    case SlotKind::kSavedEbp:
+      return Render(library, Form("noun.savedebp"));
+    case SlotKind::kLocal:
+      return Render(library, Form("noun.local").Set(kAddress, AddressWords(operand)));
+    case SlotKind::kNone:
+      break;
+  }
+  Form form(operand.absolute && operand.segment != "fs" && operand.segment != "gs" ? "noun.global" : "noun.memory");
+  form.Set(kAddress, AddressWords(operand)).Set(kSize, SizeWords(library, operand.size));
+  return Render(library, form);
+}
+
+}  // namespace precise

@@ -1,0 +1,86 @@
+#include "precise/text_helpers.h"
+
+namespace precise {
+
+namespace {
+
+char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = LowerLetter(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (size_t i = 0; i < lowered.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(lowered[i])) && i + 1 < lowered.size()) {
+      ++i;
+      continue;
+    }
+    lowered[i] = LowerLetter(lowered[i]);
+  }
+  return lowered;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view what) {
+  if (what.empty()) return true;
+  for (size_t i = 0; i + what.size() <= text.size();) {
+    size_t k = 0;
+    while (k < what.size() && LowerLetter(text[i + k]) == LowerLetter(what[k])) ++k;
+    if (k == what.size()) return true;
+    i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  }
+  return false;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool ParseHex(std::string_view digits, uint32_t& value) {
+  if (digits.empty() || digits.size() > 8) return false;
+  uint32_t result = 0;
+  for (char c : digits) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return false;
+    result = result * 16 + static_cast<uint32_t>(digit);
+  }
+  value = result;
+  return true;
+}
+
+bool ParseNumber(std::string_view text, uint32_t& value) {
+  if (StartsWith(text, "0x") || StartsWith(text, "0X")) return ParseHex(text.substr(2), value);
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (result > 0xFFFFFFFFu) return false;
+  value = static_cast<uint32_t>(result);
+  return true;
+}
+
+std::string HexText(uint32_t value) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value % 16]);
+    value /= 16;
+  } while (value != 0);
+  return "0x" + digits;
+}
+
+std::string DecimalText(int64_t value) { return std::to_string(value); }
+
+}  // namespace precise

@@ -1,0 +1,32 @@
+// The few string helpers the precise engine needs, on code page 936 byte strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace precise {
+
+// A lead byte of a double-byte character: the byte after it belongs to the same character.
+inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// ASCII letters lowered, double-byte characters (whose trail byte can be a letter) left alone.
+std::string LowerAscii(std::string_view text);
+
+// Whether the text contains `what` with ASCII letters compared without case, stepping over
+// double-byte characters so that a trail byte never starts a match.
+bool ContainsIgnoringCase(std::string_view text, std::string_view what);
+
+bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
+
+// "0x1f", "1f", "31" (decimal only when `decimal`): the value, false when it is not a number or
+// does not fit 32 bits.
+bool ParseHex(std::string_view digits, uint32_t& value);
+bool ParseNumber(std::string_view text, uint32_t& value);
+
+// "0x1f" as the host prints constants (lower-case digits).
+std::string HexText(uint32_t value);
+std::string DecimalText(int64_t value);
+
+}  // namespace precise

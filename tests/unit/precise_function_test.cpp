@@ -1,0 +1,192 @@
+// The precise engine on small functions: what each context rule makes of an instruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "precise/commenter.h"
+#include "precise/library.h"
+#include "tests/support/gbk.h"
+
+namespace {
+
+const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
+
+const precise::PreciseLibrary& Shipped() {
+  static const precise::PreciseLibrary library = [] {
+    precise::PreciseLibrary loaded;
+    if (!precise::LoadPreciseLibrary(kShippedFolder, loaded)) throw std::runtime_error("no precise library");
+    return loaded;
+  }();
+  return library;
+}
+
+// One instruction of a function and the comment expected for it (UTF-8; empty: not checked).
+struct Line {
+  const char* text;
+  const char* comment;
+};
+
+struct FunctionCase {
+  const char* rule;
+  std::vector<Line> lines;
+};
+
+// Addresses rise by 4 from 0x401000, so targets in the texts can be written against them.
+void ExpectComments(const FunctionCase& c) {
+  SCOPED_TRACE(c.rule);
+  std::vector<uint32_t> addresses;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
+    texts.push_back(c.lines[i].text);
+  }
+  const std::vector<std::string> comments = precise::CommentFunction(Shipped(), addresses, texts);
+  ASSERT_EQ(comments.size(), texts.size());
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    if (*c.lines[i].comment == '\0') continue;
+    EXPECT_EQ(comments[i], Gbk(c.lines[i].comment)) << c.lines[i].text;
+  }
+}
+
+const FunctionCase kCases[] = {
+    {"ebp frame: parameters, locals, the return address",
+     {{"push ebp", u8"保存调用者的ebp，准备建立栈帧"},
+      {"mov ebp,esp", u8"让ebp指向栈顶，建立栈帧"},
+      {"sub esp,0x10", u8"在栈上为局部变量分配16字节"},
+      {"mov eax,dword ptr ss:[ebp+0x8]", u8"把参数1放入eax"},
+      {"mov ecx,dword ptr ss:[ebp+0xc]", u8"把参数2放入ecx"},
+      {"mov dword ptr ss:[ebp-0x8],eax", u8"把eax存入局部变量[ebp-0x8]"},
+      {"mov edx,dword ptr ss:[ebp+0x4]", u8"把返回地址放入edx"},
+      {"cmp eax,dword ptr ss:[ebp-0x8]", u8"比较eax和局部变量[ebp-0x8]"},
+      {"jl short prog.00401028", u8"若eax小于局部变量[ebp-0x8]（有符号比较）则跳转到prog.00401028"},
+      {"leave", u8"释放栈帧：esp回到ebp，再出栈恢复ebp"},
+      {"retn", u8"返回调用者，整数返回值在eax中"}}},
+    {"ebp used as an ordinary register: no parameters",
+     {{"push ebp", u8"把ebp入栈保存，返回前恢复"},
+      {"mov ebp,eax", u8"把eax放入ebp"},
+      {"mov eax,dword ptr ss:[ebp+0x8]", u8"把[ebp+0x8]处的双字放入eax"},
+      {"pop ebp", u8"出栈恢复ebp原来的值"},
+      {"retn", ""}}},
+    {"esp frame: arguments stored for the next call, parameters above",
+     {{"push ebx", u8"把ebx入栈保存，返回前恢复"},
+      {"sub esp,0x18", u8"在栈上为局部变量分配24字节"},
+      {"mov eax,dword ptr ss:[esp+0x20]", u8"把参数1放入eax"},
+      {"mov dword ptr ss:[esp+0x4],eax", u8"把eax存入栈，作为prog.00402000的参数2"},
+      {"mov dword ptr ss:[esp],0x10", u8"把0x10(16)存入栈，作为prog.00402000的参数1"},
+      {"mov dword ptr ss:[esp+0x14],eax", u8"把eax存入局部变量[esp+0x14]"},
+      {"call prog.00402000", u8"调用函数prog.00402000"},
+      {"add esp,0x18", u8"释放栈上的24字节"},
+      {"pop ebx", u8"出栈恢复ebx原来的值"},
+      {"retn", ""}}},
+    {"pushed arguments: the last push is 参数1, add esp removes them",
+     {{"push 0x0", u8"把0x0入栈，作为msvcrt.fopen的参数3"},
+      {"push esi", u8"把esi入栈，作为msvcrt.fopen的参数2"},
+      {"push dword ptr ss:[esp+0xc]", u8"把参数1入栈，作为msvcrt.fopen的参数1"},
+      {"call dword ptr ds:[<&msvcrt.fopen>]", u8"调用msvcrt中的导入函数fopen"},
+      {"add esp,0xc", u8"调用返回后清理栈上的3个参数（12字节）"},
+      {"retn 0x8", u8"返回调用者，并从栈中弹出8字节参数（2个）"}}},
+    {"an import through a register keeps its own letter case",
+     {{"mov esi,dword ptr ds:[<&KERNEL32.GetTickCount>]", u8"把导入函数kernel32.GetTickCount的地址放入esi"},
+      {"call esi", u8"调用kernel32中的导入函数GetTickCount"},
+      {"call esi", u8"调用kernel32中的导入函数GetTickCount"},
+      {"mov esi,eax", ""},
+      {"call esi", u8"调用esi指向的函数"},
+      {"retn", ""}}},
+    {"SEH set-up and removal",
+     {{"push ebp", ""},
+      {"mov ebp,esp", ""},
+      {"push 0xffffffff", u8"把0xffffffff(-1)入栈"},
+      {"push prog.00405000", u8"把地址prog.00405000入栈"},
+      {"push dword ptr fs:[0]", u8"把当前SEH链表头入栈"},
+      {"mov dword ptr fs:[0],esp", u8"把esp设为SEH链表头，安装异常处理"},
+      {"mov eax,dword ptr fs:[0]", u8"读取SEH链表头fs:[0]放入eax"},
+      {"mov eax,dword ptr fs:[0x18]", u8"取TEB的地址放入eax"},
+      {"mov eax,dword ptr fs:[0x30]", u8"取PEB的地址放入eax"},
+      {"pop dword ptr fs:[0]", u8"出栈恢复SEH链表头，卸下异常处理"},
+      {"mov esp,ebp", u8"esp回到ebp，释放局部变量空间"},
+      {"pop ebp", u8"出栈恢复调用者的ebp"},
+      {"retn", ""}}},
+    {"switch table and import thunk",
+     {{"cmp eax,0x4", u8"比较eax和0x4"},
+      {"ja short prog.00401010", u8"若eax大于0x4（无符号比较）则跳转到prog.00401010"},
+      {"jmp dword ptr ds:[eax*4+0x405000]", u8"按eax从跳转表0x405000取地址跳转，即switch分支"},
+      {"jmp dword ptr ds:[<&msvcrt.exit>]", u8"跳转到导入函数msvcrt.exit，这是导入函数的跳板"},
+      {"retn", ""}}},
+    {"loop: a jump backwards, conditions after test and dec",
+     {{"xor eax,eax", u8"把eax清零"},
+      {"add eax,dword ptr ds:[ecx+eax*4]", u8"把[ecx+eax*4]处的双字加到eax上"},
+      {"dec edx", u8"edx减1"},
+      {"jnz short prog.00401004", u8"若结果edx不为0则跳回prog.00401004，继续循环"},
+      {"test eax,eax", u8"检查eax是否为0"},
+      {"je short prog.00401000", u8"若eax为0则跳回prog.00401000，继续循环"},
+      {"test al,0x1", ""},
+      {"jnz short prog.00401028", u8"若al和0x1按位与不为0则跳转到prog.00401028"},
+      {"jmp short prog.00401000", u8"跳回prog.00401000，继续循环"},
+      {"retn", ""}}},
+    {"idioms",
+     {{"or eax,0xffffffff", u8"把eax设为-1"},
+      {"and esp,0xfffffff0", u8"esp向下对齐到16字节边界"},
+      {"sub esp,0xfffffff0", u8"释放栈上的16字节"},
+      {"lea esi,dword ptr ds:[esi]", u8"对齐填充，不做任何事"},
+      {"lea esi,dword ptr ds:[esi+0]", u8"对齐填充，不做任何事"},
+      {"mov edi,edi", u8"对齐填充，不做任何事"},
+      {"xchg ax,ax", u8"对齐填充，不做任何事"},
+      {"nop word ptr ds:[eax+eax]", u8"对齐填充，不做任何事"},
+      {"sbb eax,eax", u8"有借位则eax为-1，否则为0"},
+      {"shl eax,0x2", u8"eax左移2位，即乘以4"},
+      {"lock xadd dword ptr ds:[ecx],eax", u8"把eax加到[ecx]处的双字上，eax得到[ecx]处的双字原来的值（原子操作）"},
+      {"rep movs dword ptr es:[edi],dword ptr ds:[esi]", u8"把esi处的ecx个双字复制到edi处"},
+      {"retn", ""}}},
+    {"what cannot be read is said so",
+     {{"mov eax,[ebp-]", u8"无法解读mov指令的操作数"},
+      {"(bad)", u8"这里不是指令，是数据或无法解码的字节"},
+      {"frobnicate eax", u8"frobnicate指令，精确注释库未收录"},
+      {"", u8"这里不是指令，是数据或无法解码的字节"}}},
+    {"after a return nothing carries over unless a jump leads there",
+     {{"push ebp", ""},
+      {"mov ebp,esp", ""},
+      {"test eax,eax", ""},
+      {"je short prog.00401018", ""},
+      {"pop ebp", ""},
+      {"retn", ""},
+      {"mov eax,dword ptr ss:[ebp+0x8]", u8"把参数1放入eax"},
+      {"pop ebp", ""},
+      {"retn", ""},
+      {"mov eax,dword ptr ss:[ebp+0x8]", u8"把[ebp+0x8]处的双字放入eax"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"}}},
+    {"upper-case listing",
+     {{"PUSH EBP", u8"保存调用者的ebp，准备建立栈帧"},
+      {"MOV EBP,ESP", ""},
+      {"MOV EAX,DWORD PTR SS:[EBP+0x8]", u8"把参数1放入eax"},
+      {"CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]", u8"调用kernel32中的导入函数GetVersion"},
+      {"RETN", ""}}},
+};
+
+TEST(PreciseFunction, ContextRules) {
+  for (const FunctionCase& c : kCases) ExpectComments(c);
+}
+
+TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
+  // Forms made for a mix of instructions, checked against the table the library check uses.
+  const std::vector<std::string> texts = {
+      "push ebp", "mov ebp,esp", "fld qword ptr ss:[ebp+0x8]", "fmul st,st(1)", "fsubrp st(1),st",
+      "fistp dword ptr ss:[ebp-0x4]", "fidiv dword ptr ds:[eax]", "fcomip st,st(1)", "fcmovbe st,st(1)",
+      "vaddps ymm0,ymm1,ymm2", "addss xmm0,dword ptr ds:[eax]", "pxor xmm0,xmm0", "cvttsd2si eax,xmm0",
+      "vcvtsi2sd xmm0,xmm0,eax", "ucomisd xmm0,xmm1", "ja short prog.00401000", "vpshufd xmm0,xmm1,0x1b",
+      "vfmadd231pd ymm0,ymm1,ymm2", "movhps qword ptr ds:[eax],xmm1", "vpand xmm0,xmm1,xmm2",
+      "setne al", "cmovl eax,ecx", "bt eax,0x3", "jb short prog.00401000", "shld eax,edx,cl", "mul ecx",
+      "idiv byte ptr ds:[eax]", "imul eax,ecx,0x1c", "repne scas byte ptr es:[edi]", "stos byte ptr es:[edi],al",
+      "cmpxchg dword ptr ds:[ecx],edx", "bswap eax", "int 0x2e", "enter 0x10,0x0", "loop short prog.00401000",
+      "leave", "retn"};
+  std::vector<uint32_t> addresses;
+  for (size_t i = 0; i < texts.size(); ++i) addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
+  const precise::FunctionView view = precise::AnalyseFunction(addresses, texts);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const precise::Form form = precise::FormFor(Shipped(), view, i);
+    EXPECT_NE(precise::FindFormSpec(form.key), nullptr) << texts[i] << " gives '" << form.key << "'";
+    EXPECT_FALSE(precise::Render(Shipped(), form).empty()) << texts[i];
+  }
+}
+
+}  // namespace

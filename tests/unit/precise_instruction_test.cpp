@@ -1,0 +1,125 @@
+// The precise engine's reading of instruction texts in the host's dialect.
+#include <gtest/gtest.h>
+
+#include "precise/instruction.h"
+
+namespace {
+
+using precise::Instruction;
+using precise::Operand;
+using precise::OperandKind;
+using precise::ParseInstruction;
+
+// A compact picture of an operand, so that one table row says everything about it.
+std::string Describe(const Operand& o) {
+  switch (o.kind) {
+    case OperandKind::kRegister:
+      return "reg " + o.reg.name + "/" + std::to_string(o.reg.size) + (o.reg.full.empty() ? "" : "/" + o.reg.full);
+    case OperandKind::kImmediate:
+      return "imm " + std::to_string(o.value) + " signed " + std::to_string(o.Signed());
+    case OperandKind::kCodeTarget:
+      return std::string("target ") + std::to_string(o.value) + (o.isShort ? " short" : "");
+    case OperandKind::kAddress:
+      return "address " + std::to_string(o.value);
+    case OperandKind::kImport:
+      return std::string("import ") + o.import.module + "." + o.import.function + (o.import.thunk ? " thunk" : "");
+    case OperandKind::kMemory: {
+      std::string d = "mem " + o.size + " " + o.segment + ":" + o.base + "+" + o.index + "*" + std::to_string(o.scale) +
+                      "+" + std::to_string(o.displacement);
+      if (o.absolute) d += " absolute";
+      if (o.hasImport) d += " import " + o.import.module + "." + o.import.function;
+      return d;
+    }
+  }
+  return "?";
+}
+
+std::string Describe(const Instruction& i) {
+  if (!i.parsed) return "unparsed '" + i.mnemonic + "'";
+  std::string d;
+  for (const std::string& p : i.prefixes) d += p + " ";
+  d += i.mnemonic;
+  for (const Operand& o : i.operands) d += " | " + Describe(o);
+  return d;
+}
+
+struct Case {
+  const char* text;
+  const char* expected;
+};
+
+const Case kCases[] = {
+    {"retn", "retn"},
+    {"retn 0x8", "retn | imm 8 signed 8"},
+    {"push ebp", "push | reg ebp/32/ebp"},
+    {"mov ebp,esp", "mov | reg ebp/32/ebp | reg esp/32/esp"},
+    {"mov byte ptr ds:[eax],cl", "mov | mem byte ds:eax+*1+0 | reg cl/8/ecx"},
+    {"movzx ecx,byte ptr ds:[edi+0x8]", "movzx | reg ecx/32/ecx | mem byte ds:edi+*1+8"},
+    {"add edx,dword ptr ds:[eax+0x48]", "add | reg edx/32/edx | mem dword ds:eax+*1+72"},
+    {"mov eax,dword ptr ss:[ebp-0x8]", "mov | reg eax/32/eax | mem dword ss:ebp+*1+-8"},
+    {"MOV EAX,DWORD PTR SS:[EBP-0x8]", "mov | reg eax/32/eax | mem dword ss:ebp+*1+-8"},
+    {"lea eax,dword ptr ds:[eax+ecx*4+0x10]", "lea | reg eax/32/eax | mem dword ds:eax+ecx*4+16"},
+    {"jmp dword ptr ds:[edx*4+0x6d8fdc]", "jmp | mem dword ds:+edx*4+7180252"},
+    {"mov eax,dword ptr fs:[0]", "mov | reg eax/32/eax | mem dword fs:+*1+0 absolute"},
+    {"mov eax,dword ptr fs:[0x30]", "mov | reg eax/32/eax | mem dword fs:+*1+48 absolute"},
+    {"sub esp,0x14", "sub | reg esp/32/esp | imm 20 signed 20"},
+    {"and esp,0xfffffff0", "and | reg esp/32/esp | imm 4294967280 signed -16"},
+    {"shl eax,1", "shl | reg eax/32/eax | imm 1 signed 1"},
+    {"jnz short prog.0040a1b2", "jnz | target 4235698 short"},
+    {"JNZ SHORT PROG.0040A1B2", "jnz | target 4235698 short"},
+    {"call prog.00401234", "call | target 4198964"},
+    {"call 77c10000", "call | target 2009137152"},
+    {"push prog.0048caee", "push | address 4770542"},
+    {"call dword ptr ds:[<&kernel32.GetVersion>]", "call | mem dword ds:+*1+0 absolute import kernel32.GetVersion"},
+    {"CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]", "call | mem dword ds:+*1+0 absolute import kernel32.GetVersion"},
+    {"call <jmp.&msvcrt.malloc>", "call | import msvcrt.malloc thunk"},
+    {"jmp dword ptr ds:[<&msvcrt.exit>]", "jmp | mem dword ds:+*1+0 absolute import msvcrt.exit"},
+    {"mov esi,dword ptr ds:[<&api-ms-win-crt-heap-l1-1-0.free>]",
+     "mov | reg esi/32/esi | mem dword ds:+*1+0 absolute import api-ms-win-crt-heap-l1-1-0.free"},
+    {"rep stos dword ptr es:[edi],eax", "rep stos | mem dword es:edi+*1+0 | reg eax/32/eax"},
+    {"repne scas byte ptr es:[edi]", "repne scas | mem byte es:edi+*1+0"},
+    {"repnz scas byte ptr es:[edi]", "repne scas | mem byte es:edi+*1+0"},
+    {"lock xadd dword ptr ds:[ecx],eax", "lock xadd | mem dword ds:ecx+*1+0 | reg eax/32/eax"},
+    {"fld tbyte ptr ss:[esp+0x10]", "fld | mem tbyte ss:esp+*1+16"},
+    {"fxch st(1)", "fxch | reg st(1)/80"},
+    {"faddp st(1),st", "faddp | reg st(1)/80 | reg st/80"},
+    {"vaddps ymm0,ymm1,ymmword ptr ds:[eax]", "vaddps | reg ymm0/256 | reg ymm1/256 | mem ymmword ds:eax+*1+0"},
+    {"imul eax,ecx,0x1c", "imul | reg eax/32/eax | reg ecx/32/ecx | imm 28 signed 28"},
+    {"xchg ax,ax", "xchg | reg ax/16/eax | reg ax/16/eax"},
+    {"pop es", "pop | reg es/16"},
+    {"mov dword ptr ss:[ebp+0x68],0x0", "mov | mem dword ss:ebp+*1+104 | imm 0 signed 0"},
+    // What the parser cannot read: said so, never half-read.
+    {"", "unparsed ''"},
+    {"mov eax,", "unparsed 'mov'"},
+    {"mov eax,[ebp-]", "unparsed 'mov'"},
+    {"mov eax,dword ptr ss:[ebp-0x8", "unparsed 'mov'"},
+    {"mov eax,dword ptr ss:[ebp*3]", "unparsed 'mov'"},
+    {"jmp far 0x1b:0x401000", "unparsed 'jmp'"},
+    {"(bad)", "unparsed ''"},
+    {"mov eax,ebp]", "unparsed 'mov'"},
+    {"call dword ptr ds:[<&kernel32.>]", "unparsed 'call'"},
+    {"mov eax,0x123456789", "unparsed 'mov'"},
+    {"push short 0x1", "unparsed 'push'"},
+};
+
+TEST(PreciseInstruction, ReadsTheHostDialect) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Describe(ParseInstruction(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
+  const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
+  ASSERT_TRUE(i.parsed);
+  EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
+  EXPECT_EQ(i.operands[0].import.module, "kernel32");
+}
+
+TEST(PreciseInstruction, StepsOverDoubleByteCharacters) {
+  // A trail byte that looks like a comma or a bracket does not split the text.
+  const Instruction i = ParseInstruction("push \xB6\x2C\xB6\x5B");
+  EXPECT_FALSE(i.parsed);
+  EXPECT_EQ(i.mnemonic, "push");
+}
+
+}  // namespace

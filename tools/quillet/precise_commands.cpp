@@ -1,0 +1,143 @@
+#include "tools/quillet/precise_commands.h"
+
+#include <ostream>
+
+#include "libraries/feature_library.h"
+#include "precise/commenter.h"
+#include "precise/function_split.h"
+#include "precise/library_check.h"
+#include "precise/walk_collect.h"
+#include "listing/listing_pane.h"
+#include "text/encoding.h"
+#include "tools/quillet/listing_input.h"
+#include "walk/line_output.h"
+
+bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console) {
+  std::string folder = LibraryFolderBesideExecutable();
+  if (!options.libraries.empty() && !Utf8ToCp936Strict(options.libraries, folder)) {
+    console.err << "quillet: the folder name '" << options.libraries << "' has characters outside code page 936\n";
+    return false;
+  }
+  if (precise::LoadPreciseLibrary(folder, library)) return true;
+  console.err << ForOutput(precise::kPreciseLibraryMissingMessage, options.encoding) << "\n";
+  return false;
+}
+
+namespace {
+
+// The lines of one function, printed once the function is complete.
+struct PendingFunction {
+  std::vector<uint32_t> addresses;
+  std::vector<std::string> texts;
+  std::vector<precise::Instruction> instructions;
+
+  void Clear() {
+    addresses.clear();
+    texts.clear();
+    instructions.clear();
+  }
+};
+
+// `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
+// function; after a jmp it may be the rest of the same function.
+void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
+                   std::string& out) {
+  if (pending.addresses.empty()) return;
+  const std::vector<std::string> texts = std::move(pending.texts);
+  const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
+  const precise::FunctionView view =
+      precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
+  const std::vector<std::string> comments = precise::CommentFunction(library, view);
+  for (size_t i = 0; i < texts.size(); ++i) out += FormatWalkLine(view.addresses[i], texts[i], comments[i], full);
+  pending.Clear();
+}
+
+void Flush(std::string& out, ListingEncoding encoding, Console& console) {
+  if (encoding == ListingEncoding::Gbk) {
+    console.out.write(out.data(), static_cast<std::streamsize>(out.size()));
+  } else {
+    std::string utf8;
+    AppendCp936AsUtf8(out.data(), out.size(), utf8);
+    console.out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+  }
+  out.clear();
+}
+
+}  // namespace
+
+int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
+  precise::PreciseLibrary library;
+  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  ListingInput listing(options, console);
+  if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
+
+  PendingFunction pending;
+  precise::FunctionExtent extent;
+  // The listing's first line may begin anywhere: it is taken for a function's start only where
+  // it looks like one.
+  bool afterReturn = false;
+  std::string out;
+  const bool read = listing.ForEachLineText([&](ListingLineText& line) {
+    precise::Instruction instruction = precise::ParseInstruction(line.text);
+    const bool ends = extent.Add(line.address, instruction);
+    pending.addresses.push_back(line.address);
+    pending.texts.push_back(line.text);
+    pending.instructions.push_back(std::move(instruction));
+    if (!ends) return;
+    PrintFunction(library, pending, afterReturn, !options.brief, out);
+    afterReturn = extent.EndedByReturn();
+    if (out.size() >= 64 * 1024) Flush(out, options.encoding, console);
+  });
+  PrintFunction(library, pending, afterReturn, !options.brief, out);
+  Flush(out, options.encoding, console);
+  console.out.flush();
+  return read && console.out ? kExitSuccess : kExitFailure;
+}
+
+int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t startAddress, Console& console) {
+  precise::PreciseLibrary library;
+  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  std::vector<ListingLine> lines;
+  if (!ReadListing(options, lines, console)) return kExitFailure;
+  if (lines.empty()) {
+    console.err << "quillet walk: the listing holds no instruction\n";
+    return kExitFailure;
+  }
+  size_t at = 0;
+  if (startGiven && !FindListingLine(lines, startAddress, at)) {
+    console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
+    return kExitFailure;
+  }
+  const precise::CollectedWalk walk =
+      precise::CollectWalk(lines[at].address, lines[at].text, [&](uint32_t& address, std::string& text) {
+        if (at + 1 >= lines.size()) return false;
+        ++at;
+        address = lines[at].address;
+        text = lines[at].text;
+        return true;
+      });
+  // The walk starts where the user selected, which is a function's start when it looks like one.
+  std::vector<precise::Instruction> instructions;
+  for (const std::string& text : walk.texts) instructions.push_back(precise::ParseInstruction(text));
+  const bool entry = precise::StartsLikeAnEntry(walk.addresses, instructions);
+  const std::vector<std::string> comments =
+      precise::CommentFunction(library, precise::AnalyseFunction(walk.addresses, std::move(instructions), entry));
+  std::string out;
+  for (size_t i = 0; i < walk.texts.size(); ++i) {
+    // As the window walk writes its lines: the start always, later lines when they have a comment.
+    if (i == 0 || !comments[i].empty()) out += FormatWalkLine(walk.addresses[i], walk.texts[i], comments[i], !options.brief);
+  }
+  console.out << ForOutput(out, options.encoding);
+  console.out.flush();
+  return console.out ? kExitSuccess : kExitFailure;
+}
+
+int RunPreciseCheck(const ListingOptions& options, Console& console) {
+  precise::PreciseLibrary library;
+  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  const precise::LibraryCheck check = precise::CheckPreciseLibrary(library);
+  console.out << ForOutput(precise::FormatLibraryCheck(check), options.encoding);
+  console.out.flush();
+  if (!console.out) return kExitFailure;
+  return check.passed ? kExitSuccess : kExitFailure;
+}
