@@ -1,11 +1,14 @@
 // The main Plugins menu and the CPU disassembler pane's menu: two items of a shelved single-step
-// mode, and the function-body walk into the host or into the output window.
+// mode, and the function-body walk into the host or into the output window, with the classic or
+// the precise engine.
 #include "host/records.h"
+#include "precise/library.h"
 #include "shell/actions.h"
 #include "shell/function_walk.h"
 #include "shell/host.h"
 #include "shell/keys.h"
 #include "shell/message_box.h"
+#include "shell/module.h"
 #include "window/output_window.h"
 
 namespace {
@@ -57,15 +60,24 @@ constexpr int kAnswerNo = 7;
 constexpr int kActionSingleStepOn = 1;
 constexpr int kActionSingleStepOff = 2;
 constexpr int kActionFunctionWalk = 3;
+constexpr int kActionPreciseWalk = 4;
 
-void WalkIntoHost() {
-  AnnotateFunctionInHost();
+// The two items share the question, the routes and the boxes; only the engine differs.
+struct WalkRoutes {
+  void (*intoHost)();
+  void (*intoWindow)();
+};
+const WalkRoutes kClassicWalk = {AnnotateFunctionInHost, AnnotateFunctionInWindow};
+const WalkRoutes kPreciseWalk = {AnnotateFunctionPreciselyInHost, AnnotateFunctionPreciselyInWindow};
+
+void WalkIntoHost(const WalkRoutes& walk) {
+  walk.intoHost();
   ShowMessageBox(kDoneHostText, kStylePlainOk);
   // Select everything in the host's focused pane, only once the done box is closed.
   PressKeyChord(kKeyA, kKeyControl);
 }
 
-void WalkIntoWindow() {
+void WalkIntoWindow(const WalkRoutes& walk) {
   if (!OutputWindowExists()) {
     // This time only the window comes up; the user chooses the action again.
     ShowMessageBox(kWindowMissingText, kStylePlainOk);
@@ -74,14 +86,23 @@ void WalkIntoWindow() {
     return;
   }
   SetOutputText(Text());
-  AnnotateFunctionInWindow();
+  walk.intoWindow();
   ShowMessageBox(kDoneWindowText, kStylePlainOk);
 }
 
-void FunctionWalk() {
+void FunctionWalk(const WalkRoutes& walk) {
   const int answer = ShowMessageBox(kQuestionText, kStyleInformationYesNo, kQuestionTitle);
-  if (answer == kAnswerYes) WalkIntoHost();
-  else if (answer == kAnswerNo) WalkIntoWindow();
+  if (answer == kAnswerYes) WalkIntoHost(walk);
+  else if (answer == kAnswerNo) WalkIntoWindow(walk);
+}
+
+void PreciseWalk() {
+  // Without its library the item only says so; the host and the classic items go on as before.
+  if (!Module().preciseAvailable) {
+    ShowMessageBox(precise::kPreciseLibraryMissingMessage, kStyleExclamationOk);
+    return;
+  }
+  FunctionWalk(kPreciseWalk);
 }
 
 }  // namespace
@@ -98,7 +119,10 @@ void OnDisassemblerAction(int action) {
       ShowMessageBox(kShelvedText, kStyleExclamationOk, kShelvedTitle);
       break;
     case kActionFunctionWalk:
-      FunctionWalk();
+      FunctionWalk(kClassicWalk);
+      break;
+    case kActionPreciseWalk:
+      PreciseWalk();
       break;
     default:
       break;
