@@ -368,32 +368,36 @@ TEST(WindowWalk, ARadioClickTakesEffectInTheMiddleOfAWalk) {
 TEST(DisassemblerActions, NoProgramLoaded) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--status", "0", "--answer", "yes", "no",
                                    "--action", "0,1", "--action", "0,2", "--action", "0,3", "--action", "0,4",
-                                   "--action", "31,1", "--action", "31,2", "--action", "31,3", "--walk-output",
+                                   "--action", "0,5", "--action", "31,1", "--action", "31,2", "--action", "31,3",
+                                   "--action", "31,4", "--walk-output",
                                    "--show-cpu"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1", kNoProgram,
                                            "action 0 2", kNoProgram,
                                            "action 0 3", kNoProgram,
                                            "action 0 4", kNoProgram,
+                                           "action 0 5", kNoProgram,
                                            "action 31 1", kNoProgram,
                                            "action 31 2", kNoProgram,
                                            "action 31 3", kNoProgram,
+                                           "action 31 4", kNoProgram,
                                            "walk-output none",
                                            "cpu 00401000 00401001",
                                            "exit 0",
                                        }));
 }
 
-// The shelved single-step items only show their notice: after them the walk runs as alone.
+// The shelved single-step items only show their notice, an item the menus do not have does
+// nothing: after them the walk runs as alone.
 TEST(DisassemblerActions, ShelvedItemsOnlyShowTheirNotice) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "ok", "ok", "yes", "ok",
-                                   "--action", "0,1", "--action", "31,2", "--action", "31,4", "--action", "0,3"});
+                                   "--action", "0,1", "--action", "31,2", "--action", "31,5", "--action", "0,3"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1",
                                            kShelved,
                                            "action 31 2",
                                            kShelved,
-                                           "action 31 4",
+                                           "action 31 5",  // no such item: nothing happens
                                            "action 0 3",
                                            kQuestion + "yes",
                                            Comment("00401000", "保存ebp"),
