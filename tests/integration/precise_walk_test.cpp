@@ -279,10 +279,11 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 // An instruction text of thousands of bytes that fills the host's record without a zero byte: the
-// walk takes what lies in the record. Its comment is far longer than the host takes: the host gets
-// it cut at a character boundary, the output window the whole line.
+// walk takes what lies in the record. An imported function's name of a thousand letters makes a
+// comment far longer than the host takes: the host gets it cut, the output window the whole line.
 TEST(Hostile, PreciseWalkOnTextsLongerThanTheHostTakes) {
-  const std::string tail = "\n00401005\t8BEC\tmov ebp,esp\n00401007\tC3\tretn\n";
+  const std::string tail = "\n00401005\tFF15 00000000\tcall dword ptr ds:[<&kernel32." + std::string(1000, 'A') +
+                           ">]\n0040100B\t8BEC\tmov ebp,esp\n0040100D\tC3\tretn\n";
   std::string gbkName;
   for (int i = 0; i < 2500; ++i) gbkName += "\xC3\xFB";  // 名
   const std::string listing = WriteTestFile("long.lst", "00401000\t68 00104000\tpush prog." + gbkName + tail);
@@ -290,9 +291,9 @@ TEST(Hostile, PreciseWalkOnTextsLongerThanTheHostTakes) {
   const std::string kept =
       WriteTestFile("kept.lst", "00401000\t68 00104000\tpush prog." + Repeat(u8"名", 1913) + tail);  // UTF-8
   const QuilletWalk walk = QuilletPreciseWalk(UnixPath(kept));
-  ASSERT_EQ(walk.lines.size(), 3u);
+  ASSERT_EQ(walk.lines.size(), 4u);
   ASSERT_EQ(walk.lines[0].instruction, "push prog." + Repeat(u8"名", 1913));
-  ASSERT_GT(walk.lines[0].comment.size(), 1000u);
+  ASSERT_GT(walk.lines[1].comment.size(), 1000u);
 
   const HostRun host = RunPreciseHost({"--listing", listing, "--long-texts", "--answer", "yes", "ok",
                                        "--action", "0,4"});
@@ -303,7 +304,7 @@ TEST(Hostile, PreciseWalkOnTextsLongerThanTheHostTakes) {
   const HostRun window = RunPreciseHost({"--listing", listing, "--long-texts", "--answer", "no", "ok", "no", "ok",
                                          "--action", "0,4", "--action", "0,4", "--walk-output"});
   EXPECT_EQ(window.transcript, kStarted + Lines({"action 0 4", kQuestion + "no", kWindowMissing, "action 0 4",
-                                                 kQuestion + "no", "setcpu 00401000", "keys down=2", kDoneWindow,
+                                                 kQuestion + "no", "setcpu 00401000", "keys down=3", kDoneWindow,
                                                  "walk-output " + Quote(walk.output), "exit 0"}))
       << window.errors;
 }
