@@ -189,60 +189,41 @@ TEST(PreciseWalk, MissingPreciseLibrary) {
       << precise.errors;
 }
 
-// The walk's hostile cases with item 4.
+// The walk's hostile cases with item 4 (hostile_test.cpp closes the window in the middle of either walk).
 
 std::string UnixPath(const std::string& winePath) { return winePath.substr(2); }  // drops "Z:"
 
-std::string PushListing() {
+// A function whose pushes feed a call, so that a walk from its start and one from its middle
+// comment them differently.
+std::string CallingListing() {
   return WriteListing({
       "00401000\t55\tpush ebp",
-      "00401001\t56\tpush esi",
-      "00401002\t57\tpush edi",
-      "00401003\t53\tpush ebx",
-      "00401004\t8BEC\tmov ebp,esp",
-      "00401006\tC3\tretn",
+      "00401001\t8BEC\tmov ebp,esp",
+      "00401003\t56\tpush esi",
+      "00401004\t6A 10\tpush 0x10",
+      "00401006\tE8 F50F0000\tcall prog.00402000",
+      "0040100B\t5E\tpop esi",
+      "0040100C\t5D\tpop ebp",
+      "0040100D\tC3\tretn",
   });
-}
-
-// The user closes the output window while the walk reads the function: the walk reads on to its
-// end, its lines have nowhere to go, and the next choice of the item brings the window back.
-TEST(Hostile, OutputWindowClosedInTheMiddleOfAPreciseWalk) {
-  const HostRun run = RunPreciseHost({
-      "--listing", PushListing(), "--answer", "no", "ok", "no", "ok", "no", "ok",
-      "--action", "0,4",
-      "--on-down-key", "2,close-window", "--action", "0,4", "--walk-output", "--show-cpu",
-      "--action", "31,4", "--walk-output",
-  });
-  EXPECT_EQ(run.transcript, kStarted + Lines({
-                                           "action 0 4", kQuestion + "no", kWindowMissing,
-                                           "action 0 4", kQuestion + "no",
-                                           "down-key 2 close-window",
-                                           "setcpu 00401000", "keys down=5", kDoneWindow,
-                                           "walk-output none",
-                                           "cpu 00401000 00401001",
-                                           "action 31 4", kQuestion + "no", kWindowMissing,
-                                           "walk-output \"\"",
-                                           "exit 0",
-                                       }))
-      << run.errors;
 }
 
 // The user chooses item 4 again while the walk reads the function: the second walk runs whole from
 // where the pane stands and sets it back there; the first reads on from there to its return, then
 // writes. Each writes what the tool prints for a walk from its own start.
 TEST(Hostile, PreciseWalkChosenAgainWhileItRuns) {
-  const std::string listing = PushListing();
+  const std::string listing = CallingListing();
   const QuilletWalk outer = QuilletPreciseWalk(UnixPath(listing));
-  const QuilletWalk inner = QuilletPreciseWalk(UnixPath(listing), "--start 401002");
-  ASSERT_EQ(outer.lines.size(), 6u);
-  ASSERT_EQ(inner.lines.size(), 4u);
+  const QuilletWalk inner = QuilletPreciseWalk(UnixPath(listing), "--start 401003");
+  ASSERT_EQ(outer.lines.size(), 8u);
+  ASSERT_EQ(inner.lines.size(), 6u);
 
   const HostRun host = RunPreciseHost({"--listing", listing, "--answer", "yes", "yes", "ok", "ok",
                                        "--on-down-key", "2,action,4", "--action", "0,4", "--show-cpu"});
   EXPECT_EQ(host.transcript, kStarted + Lines({"action 0 4", kQuestion + "yes", "down-key 2 action", "keys down=2",
                                                kQuestion + "yes"}) +
                                  HostRoute(inner.lines, Whole) + Lines({"action returned", "key ctrl+a"}) +
-                                 HostRoute(outer.lines, Whole, 3) + Lines({"key ctrl+a", "cpu 00401000 00401001", "exit 0"}))
+                                 HostRoute(outer.lines, Whole, 5) + Lines({"key ctrl+a", "cpu 00401000 00401001", "exit 0"}))
       << host.errors;
 
   // Into the window: the second walk empties the box as it starts; the first one's lines follow.
@@ -251,8 +232,8 @@ TEST(Hostile, PreciseWalkChosenAgainWhileItRuns) {
                                          "--walk-output"});
   EXPECT_EQ(window.transcript,
             kStarted + Lines({"action 0 4", kQuestion + "no", kWindowMissing, "action 0 4", kQuestion + "no",
-                              "down-key 2 action", "keys down=2", kQuestion + "no", "setcpu 00401002",
-                              "keys down=3", kDoneWindow, "action returned", "setcpu 00401000", "keys down=3",
+                              "down-key 2 action", "keys down=2", kQuestion + "no", "setcpu 00401003",
+                              "keys down=5", kDoneWindow, "action returned", "setcpu 00401000", "keys down=5",
                               kDoneWindow, "walk-output " + Quote(inner.output + outer.output), "exit 0"}))
       << window.errors;
 }
