@@ -132,7 +132,8 @@ void AtDownKey() {
 
 // N,ACTION[,TEXT]: when the CPU pane has handled its Nth Down key from here on, the user closes
 // the output window (close-window), chooses the main menu's item TEXT again (action; by default
-// 3, the walk), or another program calls the export with TEXT (export). Each runs inside the walk's own message handling.
+// 3, the walk), or another program calls the export with TEXT (export). Each runs inside the
+// walk's own message handling.
 void RunOnDownKey(const OptionValues& values) {
   const std::vector<std::string> parts = SplitCommas(values[0]);
   if (parts.size() < 2 || parts.size() > 3) UsageError("--on-down-key: expected N,ACTION[,TEXT]");

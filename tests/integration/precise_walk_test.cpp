@@ -110,7 +110,8 @@ TEST(PreciseWalk, YesRouteWritesTheToolsCommentsIntoTheHost) {
     const QuilletWalk walk = QuilletPreciseWalk(path);
     ASSERT_GE(walk.lines.size(), 2u);
     const std::string origin = menu++ % 2 == 0 ? "0" : "31";
-    const HostRun run = RunPreciseHost({"--listing", WinePath(path), "--answer", "yes", "ok", "--action", origin + ",4"});
+    const HostRun run =
+        RunPreciseHost({"--listing", WinePath(path), "--answer", "yes", "ok", "--action", origin + ",4"});
     EXPECT_EQ(run.transcript, kStarted + Lines({"action " + origin + " 4", kQuestion + "yes"}) +
                                   HostRoute(walk.lines, Whole) + Lines({"key ctrl+a", "exit 0"}))
         << run.errors;
@@ -223,7 +224,8 @@ TEST(Hostile, PreciseWalkChosenAgainWhileItRuns) {
   EXPECT_EQ(host.transcript, kStarted + Lines({"action 0 4", kQuestion + "yes", "down-key 2 action", "keys down=2",
                                                kQuestion + "yes"}) +
                                  HostRoute(inner.lines, Whole) + Lines({"action returned", "key ctrl+a"}) +
-                                 HostRoute(outer.lines, Whole, 5) + Lines({"key ctrl+a", "cpu 00401000 00401001", "exit 0"}))
+                                 HostRoute(outer.lines, Whole, 5) +
+                                 Lines({"key ctrl+a", "cpu 00401000 00401001", "exit 0"}))
       << host.errors;
 
   // Into the window: the second walk empties the box as it starts; the first one's lines follow.

@@ -348,7 +348,8 @@ TEST(PreciseWalk, WritesEveryCommentIntoTheColumnCutToTheHostsLimit) {
 TEST(PreciseWalkLines, StartAlwaysLaterLinesWithACommentInOneFormat) {
   FakePane pane({"nop", "CPUID", "retn"});
   const PreciseWalk walk = WalkFunctionPrecisely(pane, LongFallbackLibrary("x"));
-  EXPECT_EQ(PreciseWalkLines(walk, true), "00001000  nop  xnop\r\n00001002  CPUID  xcpuid\r\n00001004  retn  xretn\r\n");
+  EXPECT_EQ(PreciseWalkLines(walk, true),
+            "00001000  nop  xnop\r\n00001002  CPUID  xcpuid\r\n00001004  retn  xretn\r\n");
   EXPECT_EQ(PreciseWalkLines(walk, false), "00001000  xnop\r\n00001002  xcpuid\r\n00001004  xretn\r\n");
   // A library without lines leaves every comment empty: only the start line is written.
   FakePane again({"nop", "CPUID", "retn"});
