@@ -1,12 +1,15 @@
 // The main Plugins menu and the CPU disassembler pane's menu: the live commentary on and off, and
-// the function-body walk into the host or into the output window.
+// the function-body walk into the host or into the output window, with the classic or the precise
+// engine.
 #include "host/records.h"
+#include "precise/library.h"
 #include "shell/actions.h"
 #include "shell/function_walk.h"
 #include "shell/host.h"
 #include "shell/keys.h"
 #include "shell/live_mode.h"
 #include "shell/message_box.h"
+#include "shell/module.h"
 #include "window/output_window.h"
 
 namespace {
@@ -42,6 +45,7 @@ const char* const kWindowMissingText =
 
 // Message box styles and answers.
 constexpr unsigned kStylePlainOk = 0x00;
+constexpr unsigned kStyleExclamationOk = 0x30;
 constexpr unsigned kStyleInformationYesNo = 0x44;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
@@ -49,15 +53,24 @@ constexpr int kAnswerNo = 7;
 constexpr int kActionSingleStepOn = 1;
 constexpr int kActionSingleStepOff = 2;
 constexpr int kActionFunctionWalk = 3;
+constexpr int kActionPreciseWalk = 4;
 
-void WalkIntoHost() {
-  AnnotateFunctionInHost();
+// The two items share the question, the routes and the boxes; only the engine differs.
+struct WalkRoutes {
+  void (*intoHost)();
+  void (*intoWindow)();
+};
+const WalkRoutes kClassicWalk = {AnnotateFunctionInHost, AnnotateFunctionInWindow};
+const WalkRoutes kPreciseWalk = {AnnotateFunctionPreciselyInHost, AnnotateFunctionPreciselyInWindow};
+
+void WalkIntoHost(const WalkRoutes& walk) {
+  walk.intoHost();
   ShowMessageBox(kDoneHostText, kStylePlainOk);
   // Select everything in the host's focused pane, only once the done box is closed.
   PressKeyChord(kKeyA, kKeyControl);
 }
 
-void WalkIntoWindow() {
+void WalkIntoWindow(const WalkRoutes& walk) {
   if (!OutputWindowExists()) {
     // This time only the window comes up; the user chooses the action again.
     ShowMessageBox(kWindowMissingText, kStylePlainOk);
@@ -66,14 +79,23 @@ void WalkIntoWindow() {
     return;
   }
   SetOutputText(Text());
-  AnnotateFunctionInWindow();
+  walk.intoWindow();
   ShowMessageBox(kDoneWindowText, kStylePlainOk);
 }
 
-void FunctionWalk() {
+void FunctionWalk(const WalkRoutes& walk) {
   const int answer = ShowMessageBox(kQuestionText, kStyleInformationYesNo, kQuestionTitle);
-  if (answer == kAnswerYes) WalkIntoHost();
-  else if (answer == kAnswerNo) WalkIntoWindow();
+  if (answer == kAnswerYes) WalkIntoHost(walk);
+  else if (answer == kAnswerNo) WalkIntoWindow(walk);
+}
+
+void PreciseWalk() {
+  // Without its library the item only says so; the host and the classic items go on as before.
+  if (!Module().preciseAvailable) {
+    ShowMessageBox(precise::kPreciseLibraryMissingMessage, kStyleExclamationOk);
+    return;
+  }
+  FunctionWalk(kPreciseWalk);
 }
 
 }  // namespace
@@ -92,7 +114,10 @@ void OnDisassemblerAction(int action) {
       TurnLiveModeOff();
       break;
     case kActionFunctionWalk:
-      FunctionWalk();
+      FunctionWalk(kClassicWalk);
+      break;
+    case kActionPreciseWalk:
+      PreciseWalk();
       break;
     default:
       break;

@@ -6,6 +6,7 @@
 #include "shell/module.h"
 #include "walk/comment_output.h"
 #include "walk/line_output.h"
+#include "walk/precise_walk.h"
 #include "window/output_window.h"
 
 namespace {
@@ -37,4 +38,18 @@ void AnnotateFunctionInWindow() {
   OutputWindowLines lines;
   LineOutput output(lines);
   WalkFunction(pane, output, Module().libraries);
+}
+
+void AnnotateFunctionPreciselyInHost() {
+  CpuPane pane;
+  const PreciseWalk walk = WalkFunctionPrecisely(pane, Module().preciseLibrary);
+  HostCommentColumn column;
+  WritePreciseWalk(walk, column);
+  host::Mergequicknames();
+}
+
+void AnnotateFunctionPreciselyInWindow() {
+  CpuPane pane;
+  const PreciseWalk walk = WalkFunctionPrecisely(pane, Module().preciseLibrary);
+  AppendOutputText(PreciseWalkLines(walk, ::FullFormatSelected()));
 }

@@ -7,3 +7,9 @@ void AnnotateFunctionInHost();
 
 // Lines go into the output window's edit box, in the format its radio buttons choose.
 void AnnotateFunctionInWindow();
+
+// The same walks with the precise engine (the precise library must be loaded): the pane is walked
+// first, then every comment goes in at once, merged once into the host or appended to the window
+// in one insertion, in the format its radio buttons choose when the walk has read the function.
+void AnnotateFunctionPreciselyInHost();
+void AnnotateFunctionPreciselyInWindow();

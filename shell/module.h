@@ -3,10 +3,15 @@
 #pragma once
 
 #include "libraries/feature_library.h"
+#include "precise/library.h"
 
 // Module-wide state, alive from the start routine to the clean-up.
 struct ModuleState {
   FeatureLibraries libraries;  // created empty, filled once at start
+  // The precise engine's library, read at start after the six; without it only the precise walk
+  // is unavailable.
+  precise::PreciseLibrary preciseLibrary;
+  bool preciseAvailable = false;
 };
 
 // The module's state; only valid between StartModule and CleanUpModule.
@@ -14,7 +19,7 @@ ModuleState& Module();
 
 // Creates the module-wide state, arranges the clean-up and loads the feature libraries, once per
 // load: at the host's first call into the module. A missing library shows its message and ends
-// the process.
+// the process; a missing precise library only leaves the precise walk unavailable, silently.
 void StartModule();
 
 // Releases everything the module keeps. Does nothing unless the start routine arranged it, so it

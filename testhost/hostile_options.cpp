@@ -120,7 +120,8 @@ void AtDownKey() {
     HWND window = FindOutputWindow();
     if (window != nullptr) SendMessageW(window, WM_CLOSE, 0, 0);
   } else if (downKeyEvent.action == "action") {
-    Exports().Pluginaction(host::PM_MAIN, 3, nullptr);
+    const int item = downKeyEvent.argument.empty() ? 3 : NumberValue("--on-down-key", downKeyEvent.argument);
+    Exports().Pluginaction(host::PM_MAIN, item, nullptr);
     transcript::Emit("action returned");
   } else if (downKeyEvent.action == "export") {
     const std::string text = transcript::Utf8ToCp936(downKeyEvent.argument);
@@ -130,8 +131,9 @@ void AtDownKey() {
 }
 
 // N,ACTION[,TEXT]: when the CPU pane has handled its Nth Down key from here on, the user closes
-// the output window (close-window), chooses the main menu's walk again (action), or another
-// program calls the export with TEXT (export). Each runs inside the walk's own message handling.
+// the output window (close-window), chooses the main menu's item TEXT again (action; by default
+// 3, the walk), or another program calls the export with TEXT (export). Each runs inside the
+// walk's own message handling.
 void RunOnDownKey(const OptionValues& values) {
   const std::vector<std::string> parts = SplitCommas(values[0]);
   if (parts.size() < 2 || parts.size() > 3) UsageError("--on-down-key: expected N,ACTION[,TEXT]");
@@ -157,7 +159,8 @@ const Option kHostileOptions[] = {
      "_Disasm fills the record's texts to its end, without a zero byte when they fill it"},
     {"--on-down-key", 1, false, RunOnDownKey,
      "N,close-window|action|export[,TEXT]  at the pane's Nth Down key the user closes the output window, "
-     "chooses the walk again, or another program calls the export"},
+     "chooses the main menu's item TEXT again (by default 3, the walk), or another program calls the export "
+     "with TEXT"},
 };
 
 const bool registered = RegisterOptions(kHostileOptions);

@@ -13,23 +13,30 @@ bool IsStopInstruction(const Text& instruction) {
   return FindText(instruction, "ret", 1, Case::kIgnore) != -1;
 }
 
-WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries, int stepLimit) {
+WalkEnd StepThroughFunction(WalkPane& pane, const WalkVisit& visit, int stepLimit) {
   const uint32_t start = pane.SelectedAddress();
   Text instruction = pane.SelectedInstruction();
-  Text comment = AnnotateInstruction(instruction, libraries);
-  output.Write(WalkRow::kStart, start, instruction, comment);
-
+  visit(WalkRow::kStart, start, instruction);
   for (int step = 1; step <= stepLimit; ++step) {
     if (!pane.StepDown()) return WalkEnd::kPaneEnd;
     const uint32_t address = pane.SelectedAddress();
     instruction = pane.SelectedInstruction();
     if (IsStopInstruction(instruction)) {
-      output.Write(WalkRow::kClosing, address, instruction, kClosingComment);
+      visit(WalkRow::kClosing, address, instruction);
       pane.ReturnTo(start);
       return WalkEnd::kStopped;
     }
-    comment = AnnotateInstruction(instruction, libraries);
-    output.Write(WalkRow::kStep, address, instruction, comment);
+    visit(WalkRow::kStep, address, instruction);
   }
   return WalkEnd::kStepLimit;
+}
+
+WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries, int stepLimit) {
+  return StepThroughFunction(
+      pane,
+      [&](WalkRow row, uint32_t address, Text& instruction) {
+        output.Write(row, address, instruction,
+                     row == WalkRow::kClosing ? Text(kClosingComment) : AnnotateInstruction(instruction, libraries));
+      },
+      stepLimit);
 }

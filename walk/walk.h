@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "libraries/feature_library.h"
 #include "text/text.h"
@@ -56,3 +57,9 @@ bool IsStopInstruction(const Text& instruction);
 
 WalkEnd WalkFunction(WalkPane& pane, WalkOutput& output, const FeatureLibraries& libraries,
                      int stepLimit = kWalkStepLimit);
+
+// The walk's steps without an engine: hands every instruction the walk reaches to `visit`, with
+// its row, and sets the pane back after a stop. `visit` may change the text it is given (the
+// classic engine lower-cases what it handles). WalkFunction and the precise walk both step here.
+using WalkVisit = std::function<void(WalkRow row, uint32_t address, Text& instruction)>;
+WalkEnd StepThroughFunction(WalkPane& pane, const WalkVisit& visit, int stepLimit = kWalkStepLimit);

@@ -37,10 +37,11 @@ const char* const kLibraryNames[] = {u8"push指令.txt", u8"mov指令.txt", u8"s
                                      u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
 
 // A host folder whose push and mov libraries are small ones of our own (UTF-8 here, code page 936
-// on disk), so that the comments do not follow edits of the shipped libraries; the others empty.
+// on disk), so that the comments do not follow edits of the shipped libraries; the others empty;
+// and the shipped precise library, for the precise walk (item 4).
 std::string OwnLibraryFolder() {
   const std::string folder = TestFolder() + "/host";
-  MakeHostFolder(folder, {});
+  MakeHostFolder(folder, {u8"精确注释库.txt"});
   const std::string push = Gbk(u8"push exx注释：保存xxx\r\npush 带程序名称注释：名称xxxxxxxxxxxxxx\r\n");
   const std::string mov = Gbk(u8"mov exx,exx注释：复制寄存器\r\n");
   for (const char* name : kLibraryNames) {
@@ -196,26 +197,31 @@ TEST(Hostile, InstructionTextsAndCommentsLongerThanTheHostTakes) {
 }
 
 // The user closes the output window while a walk writes into it: the walk goes on to its end,
-// its later lines are dropped, and the next choice of the action brings the window back.
+// its later lines are dropped, and the next choice of the action brings the window back. The
+// precise walk (item 4) reads the function first: all its lines have nowhere to go.
 TEST(Hostile, OutputWindowClosedInTheMiddleOfAWalk) {
-  const HostRun run = RunWalk(OwnLibraryFolder(), {
-      "--listing", PushListing(), "--answer", "no", "ok", "no", "ok", "no", "ok",
-      "--action", "0,3",
-      "--on-down-key", "2,close-window", "--action", "0,3", "--walk-output", "--show-cpu",
-      "--action", "0,3", "--walk-output",
-  });
-  EXPECT_EQ(run.transcript, kStarted + Lines({
-                                           "action 0 3", kQuestion + "no", kWindowMissing,
-                                           "action 0 3", kQuestion + "no",
-                                           "down-key 2 close-window",
-                                           "setcpu 00401000", "keys down=5", kDoneWindow,
-                                           "walk-output none",
-                                           "cpu 00401000 00401001",
-                                           "action 0 3", kQuestion + "no", kWindowMissing,
-                                           "walk-output \"\"",
-                                           "exit 0",
-                                       }))
-      << run.errors;
+  for (const std::string item : {"3", "4"}) {
+    SCOPED_TRACE(item);
+    const HostRun run = RunWalk(OwnLibraryFolder(), {
+        "--listing", PushListing(), "--answer", "no", "ok", "no", "ok", "no", "ok",
+        "--action", "0," + item,
+        "--on-down-key", "2,close-window", "--action", "0," + item, "--walk-output", "--show-cpu",
+        "--action", "0," + item, "--walk-output",
+    });
+    const std::string action = "action 0 " + item;
+    EXPECT_EQ(run.transcript, kStarted + Lines({
+                                             action, kQuestion + "no", kWindowMissing,
+                                             action, kQuestion + "no",
+                                             "down-key 2 close-window",
+                                             "setcpu 00401000", "keys down=5", kDoneWindow,
+                                             "walk-output none",
+                                             "cpu 00401000 00401001",
+                                             action, kQuestion + "no", kWindowMissing,
+                                             "walk-output \"\"",
+                                             "exit 0",
+                                         }))
+        << run.errors;
+  }
 }
 
 // The user chooses the walk again while one runs (the host handles the menu among the messages the

@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::string kMainMenu = "\"1 单步中断法自动注释开启|2 单步中断法自动注释关闭|3 函数体内自动注释\"";
+const std::string kMainMenu =
+    "\"1 单步中断法自动注释开启|2 单步中断法自动注释关闭|3 函数体内自动注释|4 函数体内精确注释\"";
 
 std::string SmallListing() {
   return WriteListing({

@@ -7,7 +7,8 @@
 
 inline const std::string kStarted = Lines({"plugindata 110 \"Skrivla-个人版\"", "init 0"});
 inline const std::string kDisasmMenu =
-    "\"1 &E Skrivla-个人版{1 &A 单步中断法自动注释开启|2 &B 单步中断法自动注释关闭|3 &C 函数体内自动注释}\"";
+    "\"1 &E Skrivla-个人版{1 &A 单步中断法自动注释开启|2 &B 单步中断法自动注释关闭|3 &C 函数体内自动注释"
+    "|4 &D 函数体内精确注释}\"";
 inline const std::string kDumpMenu =
     "\"2 &E Skrivla-个人版{1 &A 取出HEX明码文本|2 &B 取出HEX十六进制文本|3 &C 取出HEX窗口选中的地址}\"";
 inline const std::string kQuestion =

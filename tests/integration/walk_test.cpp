@@ -365,16 +365,19 @@ TEST(WindowWalk, ARadioClickTakesEffectInTheMiddleOfAWalk) {
 TEST(DisassemblerActions, NoProgramLoaded) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--status", "0", "--answer", "yes", "no",
                                    "--action", "0,1", "--action", "0,2", "--action", "0,3", "--action", "0,4",
-                                   "--action", "31,1", "--action", "31,2", "--action", "31,3", "--walk-output",
+                                   "--action", "0,5", "--action", "31,1", "--action", "31,2", "--action", "31,3",
+                                   "--action", "31,4", "--walk-output",
                                    "--show-cpu"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1", kNoProgram,
                                            "action 0 2", kNoProgram,
                                            "action 0 3", kNoProgram,
                                            "action 0 4", kNoProgram,
+                                           "action 0 5", kNoProgram,
                                            "action 31 1", kNoProgram,
                                            "action 31 2", kNoProgram,
                                            "action 31 3", kNoProgram,
+                                           "action 31 4", kNoProgram,
                                            "walk-output none",
                                            "cpu 00401000 00401001",
                                            "exit 0",
@@ -385,13 +388,13 @@ TEST(DisassemblerActions, NoProgramLoaded) {
 // on and says why, off says its state; after them the walk runs as alone.
 TEST(DisassemblerActions, LiveItemsLeaveTheWalkAlone) {
   const HostRun run = RunWalkHost({"--listing", FunctionListing(), "--answer", "yes", "ok",
-                                   "--action", "0,1", "--action", "31,2", "--action", "31,4", "--action", "0,3"});
+                                   "--action", "0,1", "--action", "31,2", "--action", "31,5", "--action", "0,3"});
   EXPECT_EQ(run.transcript, kStarted + Lines({
                                            "action 0 1",
                                            "error \"精确注释不可用：ASM文件夹下没有精确注释库.txt\"",
                                            "action 31 2",
                                            "infoline \"单步中断法自动注释已关闭\"",
-                                           "action 31 4",
+                                           "action 31 5",  // no such item: nothing happens
                                            "action 0 3",
                                            kQuestion + "yes",
                                            Comment("00401000", "保存ebp"),

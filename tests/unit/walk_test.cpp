@@ -8,6 +8,7 @@
 #include "tests/support/gbk.h"
 #include "walk/comment_output.h"
 #include "walk/line_output.h"
+#include "walk/precise_walk.h"
 
 namespace {
 
@@ -271,6 +272,88 @@ TEST(CommentOutput, WritesEveryCommentEmptyOnesTooCutToTheHostsLimit) {
   EXPECT_EQ(column.comments[1].second, ("eax" + longTemplate).substr(0, 255));
   EXPECT_EQ(column.comments[2].second, "");
   EXPECT_EQ(column.comments[3], std::make_pair(uint32_t{0x1006}, Text(kClosingComment)));
+}
+
+// The precise walk steps exactly as the function-body walk: the same keys, limit, stop test (the
+// classic one, whose double-byte rule counts 0x80 as a lead byte) and setting back of the pane.
+TEST(PreciseWalk, StepsExactlyAsTheClassicWalk) {
+  struct Case {
+    const char* name;
+    std::vector<Text> texts;
+    bool moves;
+    bool endsWalk;
+    int limit;
+  };
+  const Case cases[] = {
+      {"stop", {"push ebp", "nop", "IRETD", "push eax"}, true, false, kWalkStepLimit},
+      {"start never stop-tested", {"retn", "push eax", "retn 0x8"}, true, false, kWalkStepLimit},
+      {"0x80 is a lead byte", {"nop", "nop \x80ret", "call prog.\x81ret", "retn"}, true, false, kWalkStepLimit},
+      {"limit", std::vector<Text>(40, "push eax"), true, false, 25},
+      {"return at the last step", {"nop", "nop", "retn"}, true, false, 2},
+      {"pane does not move", {"push ecx", "retn"}, false, false, 30},
+      {"pane ends", {"push eax", "nop"}, true, true, kWalkStepLimit},
+      {"empty texts", {"", ""}, true, false, 5},
+  };
+  const precise::PreciseLibrary library;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePane classicPane(c.texts), precisePane(c.texts);
+    classicPane.moves = precisePane.moves = c.moves;
+    classicPane.endsWalk = precisePane.endsWalk = c.endsWalk;
+    RecordingOutput classic;
+    const WalkEnd end = WalkFunction(classicPane, classic, SmallLibraries(), c.limit);
+    const PreciseWalk walk = WalkFunctionPrecisely(precisePane, library, c.limit);
+    EXPECT_EQ(walk.end, end);
+    EXPECT_EQ(precisePane.steps, classicPane.steps);
+    EXPECT_EQ(precisePane.returnedTo, classicPane.returnedTo);
+    ASSERT_EQ(walk.rows.size(), classic.rows.size());
+    for (size_t i = 0; i < walk.rows.size(); ++i) {
+      EXPECT_EQ(walk.rows[i].address, classic.rows[i].address);
+      EXPECT_EQ(walk.rows[i].instruction, c.texts[(walk.rows[i].address - 0x1000) / 2]);  // as printed
+    }
+  }
+}
+
+// A library whose only line is the fallback, with a comment longer than the host takes.
+precise::PreciseLibrary LongFallbackLibrary(const Text& run) {
+  return precise::PreciseLibraryFromBytes(Gbk(u8"unknown 注释：") + run + "{" + Gbk(u8"助记符") + "}\r\n");
+}
+
+Text Repeat(const Text& text, int times) {
+  Text out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(PreciseWalk, WritesEveryCommentIntoTheColumnCutToTheHostsLimit) {
+  const Text run = Repeat(Gbk(u8"长"), 126);  // 252 bytes, then the mnemonic
+  FakePane pane({"nop", "cpuid", "retn", "push eax"});
+  const PreciseWalk walk = WalkFunctionPrecisely(pane, LongFallbackLibrary(run));
+  RecordingColumn column;
+  WritePreciseWalk(walk, column);
+  const std::vector<std::pair<uint32_t, Text>> expected = {
+      {0x1000, run + "nop"},  // 255 bytes: whole
+      {0x1002, run + "cpu"},  // cut at 255
+      {0x1004, run + "ret"},  // the return gets its own comment, not the closing one
+  };
+  EXPECT_EQ(column.comments, expected);
+  // Cut between characters, never inside one: byte 255 would be a lead byte.
+  FakePane odd({"nop"});
+  RecordingColumn oddColumn;
+  WritePreciseWalk(WalkFunctionPrecisely(odd, LongFallbackLibrary("xx" + run + Gbk(u8"长")), 0), oddColumn);
+  ASSERT_EQ(oddColumn.comments.size(), 1u);
+  EXPECT_EQ(oddColumn.comments[0].second, "xx" + run);
+}
+
+TEST(PreciseWalkLines, StartAlwaysLaterLinesWithACommentInOneFormat) {
+  FakePane pane({"nop", "CPUID", "retn"});
+  const PreciseWalk walk = WalkFunctionPrecisely(pane, LongFallbackLibrary("x"));
+  EXPECT_EQ(PreciseWalkLines(walk, true),
+            "00001000  nop  xnop\r\n00001002  CPUID  xcpuid\r\n00001004  retn  xretn\r\n");
+  EXPECT_EQ(PreciseWalkLines(walk, false), "00001000  xnop\r\n00001002  xcpuid\r\n00001004  xretn\r\n");
+  // A library without lines leaves every comment empty: only the start line is written.
+  FakePane again({"nop", "CPUID", "retn"});
+  EXPECT_EQ(PreciseWalkLines(WalkFunctionPrecisely(again, precise::PreciseLibrary()), true), "00001000  nop  \r\n");
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include "precise/commenter.h"
 #include "precise/function_split.h"
 #include "precise/library_check.h"
-#include "precise/walk_collect.h"
-#include "text/encoding.h"
 #include "listing/listing_pane.h"
+#include "text/encoding.h"
 #include "tools/quillet/listing_input.h"
 #include "walk/line_output.h"
+#include "walk/precise_walk.h"
 
 bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console) {
   std::string folder = LibraryFolderBesideExecutable();
@@ -108,25 +108,9 @@ int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t star
     console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
     return kExitFailure;
   }
-  const precise::CollectedWalk walk =
-      precise::CollectWalk(lines[at].address, lines[at].text, [&](uint32_t& address, std::string& text) {
-        if (at + 1 >= lines.size()) return false;
-        ++at;
-        address = lines[at].address;
-        text = lines[at].text;
-        return true;
-      });
-  // The walk starts where the user selected, which is a function's start when it looks like one.
-  std::vector<precise::Instruction> instructions;
-  for (const std::string& text : walk.texts) instructions.push_back(precise::ParseInstruction(text));
-  const bool entry = precise::StartsLikeAnEntry(walk.addresses, instructions);
-  const std::vector<std::string> comments =
-      precise::CommentFunction(library, precise::AnalyseFunction(walk.addresses, std::move(instructions), entry));
-  std::string out;
-  for (size_t i = 0; i < walk.texts.size(); ++i) {
-    // As the window walk writes its lines: the start always, later lines when they have a comment.
-    if (i == 0 || !comments[i].empty()) out += FormatWalkLine(walk.addresses[i], walk.texts[i], comments[i], !options.brief);
-  }
+  // The host's precise walk, with the listing as the pane.
+  ListingPane pane(lines, at);
+  const std::string out = PreciseWalkLines(WalkFunctionPrecisely(pane, library), !options.brief);
   console.out << ForOutput(out, options.encoding);
   console.out.flush();
   return console.out ? kExitSuccess : kExitFailure;

@@ -50,6 +50,7 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   }
   if (!withListings && !files.empty()) return UsageError(console, kCheckCommand, "listing files without --listing");
   if (withListings && files.empty()) return UsageError(console, kCheckCommand, "--listing without a listing file");
+  if (precise && withListings) return UsageError(console, kCheckCommand, "--precise takes no --listing");
   if (precise) return RunPreciseCheck(options, console);
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
