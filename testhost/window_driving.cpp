@@ -44,6 +44,16 @@ void RunAppend(const OptionValues& values) {
   TestEntry<void (*)(const char*)>("QuilletTest_AppendOutputText")(CommandLineText(values[0]).c_str());
 }
 
+// The texts as the lines of one append.
+void RunAppendLines(const OptionValues& values) {
+  std::vector<std::string> lines;
+  for (const std::string& value : values) lines.push_back(CommandLineText(value));
+  std::vector<const char*> pointers;
+  for (const std::string& line : lines) pointers.push_back(line.c_str());
+  TestEntry<void (*)(const char* const*, int)>("QuilletTest_AppendOutputLines")(pointers.data(),
+                                                                                 static_cast<int>(pointers.size()));
+}
+
 // A click as the user makes it: the button sees the mouse go down and up on it.
 void RunClick(const OptionValues& values) {
   HWND window = RequireOutputWindow("--window-click");
@@ -161,6 +171,8 @@ const Option kWindowDrivingOptions[] = {
     {"--window-open", 0, true, RunWindowOpen, "opens the output window through the module's test entry point"},
     {"--window-set-text", 1, true, RunSetText, "TEXT  the module sets the output text (\\r, \\n escaped)"},
     {"--window-append", 1, true, RunAppend, "TEXT  the module appends to the output text (\\r, \\n escaped)"},
+    {"--window-append-lines", kValueList, true, RunAppendLines,
+     "TEXT...  the module appends the texts as the lines of one insertion"},
     {"--window-click", 1, true, RunClick, "CAPTION  the user clicks the component with that caption"},
     {"--window-select", 1, true, RunSelect, "START,END  the user selects in the edit box"},
     {"--window-scroll-top", 0, true, RunScrollTop, "the user drags the edit box's scroll bar to the top"},

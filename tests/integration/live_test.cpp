@@ -126,6 +126,7 @@ TEST(LiveMode, AppendsALinePerPauseToTheOpenWindow) {
 }
 
 TEST(LiveMode, UnloadWithTheModeOnLeavesNothing) {
+  if (!HeapFigureIsExact()) GTEST_SKIP() << kHeapFigureNotExact;
   const HostRun run = RunTestHost(Args({"--action", "0,1", "--steps", "4", "--close-program", "--unload"}));
   EXPECT_NE(run.transcript.find("unload 1 module=gone windows=0 heap=+0"), std::string::npos) << run.transcript;
 }

@@ -148,6 +148,15 @@ TEST(PreciseWalk, NoRouteWritesTheToolsLinesIntoTheWindow) {
 const char* const kClassicLibraries[] = {u8"push指令.txt", u8"mov指令.txt", u8"sub指令.txt",
                                          u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
 
+// The transcript as the test compares it. On the i686 pair, whose heap figure is not exact
+// (harness.h), the unload line's heap figure is left out; the module and the windows still count.
+std::string Comparable(std::string transcript) {
+  if (HeapFigureIsExact()) return transcript;
+  const size_t at = transcript.find("heap=+");
+  if (at != std::string::npos) transcript.erase(at + 6, transcript.find('\n', at) - at - 6);
+  return transcript;
+}
+
 // Without "精确注释库.txt" the host starts as before, the menus offer item 4, item 4 says that the
 // library is missing and does nothing else, and the classic walk writes exactly what it writes
 // beside the precise library. With it, item 4 walks, and the module leaves nothing behind.
@@ -174,9 +183,10 @@ TEST(PreciseWalk, MissingPreciseLibrary) {
                                           "--action", "0,4", "--action", "31,4", "--action", "0,3", "--show-listing",
                                           "--unload"},
                                          without);
-  EXPECT_EQ(missing.transcript, kStarted + Lines({"menu 31 1 " + kDisasmMenu, "action 0 4", kPreciseMissing,
-                                                  "action 31 4", kPreciseMissing}) +
-                                    classic.transcript.substr(kStarted.size()))
+  EXPECT_EQ(Comparable(missing.transcript),
+            Comparable(kStarted + Lines({"menu 31 1 " + kDisasmMenu, "action 0 4", kPreciseMissing, "action 31 4",
+                                         kPreciseMissing}) +
+                       classic.transcript.substr(kStarted.size())))
       << missing.errors;
 
   // Into the window, where nothing stays in the host: the precise walk and its library leave no
@@ -184,9 +194,10 @@ TEST(PreciseWalk, MissingPreciseLibrary) {
   const HostRun precise = RunPreciseHost({"--listing", listing, "--answer", "no", "ok", "no", "ok",
                                           "--action", "0,4", "--action", "0,4", "--unload"},
                                          with);
-  EXPECT_EQ(precise.transcript, kStarted + Lines({"action 0 4", kQuestion + "no", kWindowMissing,
-                                                  "action 0 4", kQuestion + "no", "setcpu 00401000", "keys down=2",
-                                                  kDoneWindow, "unload 1 module=gone windows=0 heap=+0", "exit 0"}))
+  EXPECT_EQ(Comparable(precise.transcript),
+            Comparable(kStarted + Lines({"action 0 4", kQuestion + "no", kWindowMissing, "action 0 4",
+                                         kQuestion + "no", "setcpu 00401000", "keys down=2", kDoneWindow,
+                                         "unload 1 module=gone windows=0 heap=+0", "exit 0"})))
       << precise.errors;
 }
 
