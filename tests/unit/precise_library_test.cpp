@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/support/quillet_run.h"
 #include "precise/form.h"
 #include "precise/library.h"
 #include "precise/library_check.h"
@@ -94,19 +95,6 @@ TEST(PreciseLibrary, CheckFindsWhatIsWrong) {
                                u8"为除法做准备: no \"注释：\" on the line", "FAILED\n"}) {
     EXPECT_NE(report.find(Gbk(expected)), std::string::npos) << expected << "\n" << report;
   }
-}
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Quillet(const std::vector<std::string>& arguments, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  const int status = RunQuillet(arguments, console);
-  return {status, out.str(), err.str()};
 }
 
 TEST(PreciseLibrary, MissingFileLeavesOnlyTheClassicEngine) {

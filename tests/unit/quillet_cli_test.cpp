@@ -1,3 +1,4 @@
+#include "tests/support/quillet_run.h"
 #include "tools/quillet/quillet.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ namespace {
 
 const char* const kUtf8FileNames[] = {u8"push指令.txt", u8"mov指令.txt", u8"sub指令.txt",
                                       u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-// The tool run in-process on the arguments, with `input` as standard input.
-ToolRun Quillet(const std::vector<std::string>& arguments, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  const int status = RunQuillet(arguments, console);
-  return {status, out.str(), err.str()};
-}
 
 // Six libraries in a temporary folder; only push has lines.
 class QuilletTest : public testing::Test {
