@@ -5,11 +5,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "tests/support/gbk.h"
+#include "tests/support/quillet_run.h"
 #include "tests/support/temp_folder.h"
-#include "tools/quillet/quillet.h"
 
 namespace {
 
@@ -97,11 +96,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
 // quillet check on the six shipped libraries and, unless empty, the given catalogue.
 ToolRun CheckFolder(const std::string& catalogue) {
   TempFolder folder;
@@ -110,11 +104,7 @@ ToolRun CheckFolder(const std::string& catalogue) {
     folder.Write(name, ReadFile(kShippedFolder + "/" + name));
   }
   if (!catalogue.empty()) folder.Write(u8"API函数说明.txt", catalogue);
-  std::istringstream in;
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  const int status = RunQuillet({"check", "--libraries", folder.Path()}, console);
-  return {status, out.str()};
+  return Quillet({"check", "--libraries", folder.Path()});
 }
 
 TEST(CatalogueCheck, QuilletCheckLintsTheCatalogueOfTheFolder) {

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "engine/annotate.h"
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
+#include "tests/support/quillet_run.h"
 #include "tests/unit/library_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "tools/quillet/quillet.h"
 
 namespace {
 
@@ -163,25 +162,12 @@ TEST(ListingCheck, ShippedLibrariesShowNoBrokenFillOnHardForms) {
   EXPECT_EQ(checker.Findings().Warnings(), 0) << FormatListingReport(checker.Findings());
 }
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& arguments) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  const int status = RunQuillet(arguments, console);
-  return {status, out.str(), err.str()};
-}
-
 TEST(QuilletCheckListing, ReportsEveryListingAndKeepsTheStatus) {
   TempFolder folder;
   folder.Write("a.lst", "00401000\t55\tpush ebp\n00401001\t8BEC\tmov ebp,esp\n");
   folder.Write("b.lst", "00402000\t7405\tje short prog.00402007\n");
   const std::string libraries = QUILLET_SOURCE_DIR "/ASM";
-  const ToolRun run = RunTool({"check", "--libraries", libraries, "--listing", folder.PathOf("a.lst"), folder.PathOf("b.lst")});
+  const ToolRun run = Quillet({"check", "--libraries", libraries, "--listing", folder.PathOf("a.lst"), folder.PathOf("b.lst")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("74 keys checked, 0 failed"), std::string::npos);
   EXPECT_NE(run.out.find("listing: 3 instructions, 3 comments"), std::string::npos) << run.out;
@@ -199,7 +185,7 @@ TEST(QuilletCheckListing, ReportsEveryListingAndKeepsTheStatus) {
     folder.Write(std::string("lib/") + name, "");
   }
   folder.Write(u8"lib/push指令.txt", "pop exx" + kMarker + Gbk(u8"出栈到寄存器xxx") + "\r\n");
-  const ToolRun warned = RunTool({"check", "--libraries", folder.PathOf("lib"), "--listing", folder.PathOf("c.lst")});
+  const ToolRun warned = Quillet({"check", "--libraries", folder.PathOf("lib"), "--listing", folder.PathOf("c.lst")});
   EXPECT_EQ(warned.status, 1);  // the empty libraries fail their keys, as without --listing
   EXPECT_NE(warned.out.find("    warn \"xxx\" (any case), optional, shown as a register: 0 empty, 0 bracket, 0 comma, "
                             "0 < or >, 1 not a register\n           not a register: pop es\n"),
@@ -211,14 +197,14 @@ TEST(QuilletCheckListing, WrongArgumentsAndUnreadableListings) {
   TempFolder folder;
   folder.Write("bad.lst", "zz\tnot a listing line\n");
   const std::string libraries = QUILLET_SOURCE_DIR "/ASM";
-  EXPECT_EQ(RunTool({"check", "--libraries", libraries, "a.lst"}).status, 2);
-  EXPECT_EQ(RunTool({"check", "--libraries", libraries, "--listing"}).status, 2);
-  EXPECT_EQ(RunTool({"check", "--encoding", "latin1"}).status, 2);
-  const ToolRun missing = RunTool({"check", "--libraries", libraries, "--listing", folder.PathOf("none.lst")});
+  EXPECT_EQ(Quillet({"check", "--libraries", libraries, "a.lst"}).status, 2);
+  EXPECT_EQ(Quillet({"check", "--libraries", libraries, "--listing"}).status, 2);
+  EXPECT_EQ(Quillet({"check", "--encoding", "latin1"}).status, 2);
+  const ToolRun missing = Quillet({"check", "--libraries", libraries, "--listing", folder.PathOf("none.lst")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err, "");
-  const ToolRun bad = RunTool({"check", "--libraries", libraries, "--listing", folder.PathOf("bad.lst")});
+  const ToolRun bad = Quillet({"check", "--libraries", libraries, "--listing", folder.PathOf("bad.lst")});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("bad.lst"), std::string::npos) << bad.err;

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "tests/support/gbk.h"
+#include "tests/support/quillet_run.h"
 #include "tests/support/temp_folder.h"
-#include "tools/quillet/quillet.h"
 
 namespace {
 
@@ -16,18 +16,7 @@ const char* const kUtf8FileNames[] = {u8"push指令.txt", u8"mov指令.txt", u8"
                                       u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
 const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Check(const std::string& folder) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  const int status = RunQuillet({"check", "--libraries", folder}, console);
-  return {status, out.str(), err.str()};
-}
+ToolRun Check(const std::string& folder) { return Quillet({"check", "--libraries", folder}); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -131,11 +120,9 @@ TEST(QuilletCheck, MissingLibraryAndWrongArguments) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, u8"错误--sub指令文本特征库不存在--请检查OD根目录下的ASM文件夹\n");
 
-  std::istringstream in;
-  std::ostringstream out, err;
-  Console console{in, out, err};
-  EXPECT_EQ(RunQuillet({"check", "FILE"}, console), 2);
-  EXPECT_NE(err.str().find("usage: quillet check [--libraries DIR]"), std::string::npos);
+  const ToolRun usage = Quillet({"check", "FILE"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("usage: quillet check [--libraries DIR]"), std::string::npos);
 }
 
 }  // namespace

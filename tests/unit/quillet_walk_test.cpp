@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "listing/listing.h"
 #include "tests/support/gbk.h"
+#include "tests/support/quillet_run.h"
 #include "tests/support/temp_folder.h"
-#include "tools/quillet/quillet.h"
 #include "walk/walk.h"
 
 namespace {
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
 
 // Six libraries in a temporary folder; only push has a line.
 class QuilletWalkTest : public testing::Test {
@@ -28,11 +22,7 @@ class QuilletWalkTest : public testing::Test {
   ToolRun Walk(std::vector<std::string> more, const std::string& input) {
     std::vector<std::string> arguments = {"walk", "--libraries", folder_.Path()};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    Console console{in, out, err};
-    const int status = RunQuillet(arguments, console);
-    return {status, out.str(), err.str()};
+    return Quillet(arguments, input);
   }
 
   TempFolder folder_;
