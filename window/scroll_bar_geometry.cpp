@@ -1,6 +1,7 @@
 #include "window/scroll_bar_geometry.h"
 
 #include <algorithm>
+#include <climits>
 
 ScrollBarPlaces PlaceScrollBars(int32_t clientWidth, int32_t clientHeight, int32_t verticalBarWidth,
                                 int32_t horizontalBarHeight) {
@@ -32,5 +33,5 @@ int32_t CharactersToScroll(int32_t from, int32_t to, int32_t averageCharacterWid
   const int64_t half = averageCharacterWidth / 2;
   const int64_t steps = distance >= 0 ? (distance + half) / averageCharacterWidth
                                       : -((-distance + half) / averageCharacterWidth);
-  return static_cast<int32_t>(steps);
+  return static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX));
 }
