@@ -7,7 +7,7 @@
 //   window none
 //   component ID CLASS "TEXT" LEFT TOP WIDTH HEIGHT check=N insets=L,T,R,B font=H weight=W face="F"
 //             charset=C [FLAGS]   (guifont: the system's default GUI font)
-//             (an edit box adds limit=N sel=S,E canundo=N lines=N firstline=N rows=N caretline=N
+//             (an edit box adds limit=N sel=S,E canundo=N lines=N firstline=N rows=N avgchar=N caretline=N
 //              fg=RRGGBB bg=RRGGBB fill=RRGGBB client=W,H format=L,T,R,B barsize=CX,CY
 //              vbar=L,T,W,H,MAX,PAGE,POS,on|off hbar=... corner=L,T,W,H|none: its scroll bars and
 //              the square between them inside its client area, none where there is no such window)
@@ -108,7 +108,7 @@ std::string EditView(HWND edit) {
   const long rows = metrics.tmHeight > 0 ? (format.bottom - format.top) / metrics.tmHeight : 0;
   return " lines=" + std::to_string(SendMessageW(edit, EM_GETLINECOUNT, 0, 0)) +
          " firstline=" + std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) +
-         " rows=" + std::to_string(rows) +
+         " rows=" + std::to_string(rows) + " avgchar=" + std::to_string(metrics.tmAveCharWidth) +
          " caretline=" + std::to_string(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
 }
 

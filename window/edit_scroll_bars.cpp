@@ -205,7 +205,8 @@ void OnBar(bool vertical, WORD request, WPARAM wParam) {
     if (vertical) {
       CallEdit(EM_LINESCROLL, 0, target - view.firstLine);
     } else {
-      CallEdit(EM_LINESCROLL, static_cast<WPARAM>(CharactersToScroll(view.offset, target, bars.characterWidth)), 0);
+      const int32_t end = std::max(bars.shownHorizontal.max + 1 - bars.shownHorizontal.page, 0);
+      CallEdit(EM_LINESCROLL, static_cast<WPARAM>(CharactersToScroll(view.offset, target, bars.characterWidth, end)), 0);
     }
   } else if (request == SB_THUMBPOSITION || request == SB_ENDSCROLL) {
     tracking = false;  // the last drag step has put the text in place

@@ -27,11 +27,11 @@ ScrollBarValues HorizontalBarValues(int32_t widestLine, int32_t formatWidth, int
   return ScrollBarValues{widestLine - 1, formatWidth, offset};
 }
 
-int32_t CharactersToScroll(int32_t from, int32_t to, int32_t averageCharacterWidth) {
+int32_t CharactersToScroll(int32_t from, int32_t to, int32_t averageCharacterWidth, int32_t end) {
   if (averageCharacterWidth <= 0) return 0;
+  const int64_t width = averageCharacterWidth;
   const int64_t distance = int64_t{to} - from;
-  const int64_t half = averageCharacterWidth / 2;
-  const int64_t steps = distance >= 0 ? (distance + half) / averageCharacterWidth
-                                      : -((-distance + half) / averageCharacterWidth);
+  int64_t steps = distance >= 0 ? (distance + width / 2) / width : -((-distance + width / 2) / width);
+  if (steps > 0 && from + steps * width > end) steps = std::max<int64_t>((int64_t{end} - from) / width, 0);
   return static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX));
 }

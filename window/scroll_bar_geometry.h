@@ -40,5 +40,7 @@ ScrollBarValues VerticalBarValues(int32_t lineCount, int32_t rowsInView, int32_t
 ScrollBarValues HorizontalBarValues(int32_t widestLine, int32_t formatWidth, int32_t offset);
 
 // The characters to scroll by (EM_LINESCROLL counts horizontal steps in average character
-// widths) for a thumb dragged from pixel offset `from` to `to`: the nearest whole number.
-int32_t CharactersToScroll(int32_t from, int32_t to, int32_t averageCharacterWidth);
+// widths) for a thumb dragged from pixel offset `from` to `to`: the nearest whole number, but
+// never past `end`, the offset that puts the end of the widest line at the right edge (the
+// bar's last position), where a whole step would overshoot it.
+int32_t CharactersToScroll(int32_t from, int32_t to, int32_t averageCharacterWidth, int32_t end);

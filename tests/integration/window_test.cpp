@@ -578,8 +578,11 @@ TEST_F(OutputWindow, ScrollBarsMoveTheTextAndFollowIt) {
   EXPECT_EQ(first(2), 1);
   const int lastFirst = vertical(0).max + 1 - vertical(0).page;
   EXPECT_NEAR(first(3), lastFirst / 2, 1);
-  // Dragged to the right end: the end of the widest line at the right of the box.
-  EXPECT_EQ(horizontal(4).position, horizontal(4).max + 1 - horizontal(4).page);
+  // Dragged to the right end: the end of the widest line at the right of the box, to within the
+  // width of a character (the step in which the box scrolls sideways).
+  const int rightEnd = horizontal(4).max + 1 - horizontal(4).page;
+  EXPECT_LE(horizontal(4).position, rightEnd);
+  EXPECT_GT(horizontal(4).position, rightEnd - reads[4].Edit().fields.Int("avgchar"));
   EXPECT_GT(horizontal(5).position, 0);
   EXPECT_LT(horizontal(5).position, horizontal(4).position);
   EXPECT_EQ(first(4), first(3));  // one bar does not move the other

@@ -44,18 +44,21 @@ TEST(ScrollBarGeometry, ValuesAsTheBoxSetsItsOwnBars) {
   EXPECT_EQ(HorizontalBarValues(1122, 397, 725), (ScrollBarValues{1121, 397, 725}));
 }
 
-// To the nearest whole character either way, halves away from zero; no step without a width.
+// To the nearest whole character either way, halves away from zero; never past the end where a
+// step would overshoot it (from where the box already is beyond it, not further); no step without
+// a width.
 TEST(ScrollBarGeometry, DraggedThumbScrollsByTheNearestCharacter) {
   const struct {
-    int32_t from, to, width, characters;
+    int32_t from, to, width, end, characters;
   } cases[] = {
-      {0, 0, 6, 0},     {0, 2, 6, 0},      {0, 3, 6, 1},     {0, 725, 6, 121}, {725, 0, 6, -121},
-      {100, 97, 6, -1}, {100, 98, 6, 0},   {0, 725, 0, 0},   {0, 725, -3, 0},
-      {INT32_MIN, INT32_MAX, 1, INT32_MAX},  // a distance beyond 32 bits stops at the end
-      {INT32_MAX, INT32_MIN, 1, INT32_MIN},
+      {0, 0, 6, 725, 0},       {0, 2, 6, 725, 0},       {0, 3, 6, 725, 1},     {0, 725, 6, 725, 120},
+      {0, 722, 6, 725, 120},   {725, 0, 6, 725, -121},  {100, 97, 6, 725, -1}, {100, 98, 6, 725, 0},
+      {800, 803, 6, 803, 0},   {810, 815, 6, 803, 0},   {0, 725, 0, 725, 0},   {0, 725, -3, 725, 0},
+      {INT32_MIN, INT32_MAX, 1, INT32_MAX, INT32_MAX},  // a distance beyond 32 bits stops at the end
+      {INT32_MAX, INT32_MIN, 1, INT32_MAX, INT32_MIN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " / " + std::to_string(c.width));
-    EXPECT_EQ(CharactersToScroll(c.from, c.to, c.width), c.characters);
+    EXPECT_EQ(CharactersToScroll(c.from, c.to, c.width, c.end), c.characters);
   }
 }
