@@ -71,6 +71,22 @@ void RunSelect(const OptionValues& values) {
   SendMessageW(edit, EM_SETSEL, NumberValue("--window-select", parts[0]), NumberValue("--window-select", parts[1]));
 }
 
+// The user types the text into the edit box, character by character, as the box receives keys
+// (\r for the Enter key).
+void RunType(const OptionValues& values) {
+  HWND edit = RequireComponent(RequireOutputWindow("--window-type"), "--window-type", "edit");
+  std::string text;
+  for (size_t i = 0; i < values[0].size(); ++i) {
+    if (values[0][i] == '\\' && i + 1 < values[0].size() && values[0][i + 1] == 'r') {
+      text += '\r';
+      ++i;
+    } else {
+      text += values[0][i];
+    }
+  }
+  for (wchar_t c : transcript::Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
 // The user drags the edit box's scroll bar to the top; the caret stays where it was.
 void RunScrollTop(const OptionValues&) {
   HWND edit = RequireComponent(RequireOutputWindow("--window-scroll-top"), "--window-scroll-top", "edit");
@@ -240,6 +256,7 @@ const Option kWindowDrivingOptions[] = {
     {"--window-click", 1, true, RunClick, "CAPTION  the user clicks the component with that caption"},
     {"--window-select", 1, true, RunSelect, "START,END  the user selects in the edit box"},
     {"--window-scroll-top", 0, true, RunScrollTop, "the user drags the edit box's scroll bar to the top"},
+    {"--window-type", 1, true, RunType, "TEXT  the user types into the edit box (\\r for Enter)"},
     {"--window-bar-drag", 1, true, RunBarDrag,
      "vertical|horizontal,PERCENT  the user drags the edit box's scroll bar's thumb that far along its track"},
     {"--window-bar-click", 1, true, RunBarClick,

@@ -542,6 +542,28 @@ TEST_F(OutputWindow, AppendBringsTheNewEndIntoView) {
   }
 }
 
+// What the user types moves the bars as the box's own: a line wider than the box makes the
+// horizontal bar usable and, with the caret at its end, scrolls to it; more lines than fit make
+// the vertical one usable.
+TEST_F(OutputWindow, ScrollBarsFollowWhatTheUserTypes) {
+  std::string enters;
+  for (int i = 0; i < 40; ++i) enters += "\\r";
+  const HostRun run = RunWindow({"--window-type", std::string(120, 'x'), "--window-read", "--window-type", enters,
+                                 "--window-read"});
+  const std::vector<WindowRead> reads = WindowReads(run.transcript);
+  ASSERT_EQ(reads.size(), 2u) << run.transcript << run.errors;
+  ExpectBarsInStep(reads[0].Edit(), "a wide line");
+  ExpectBarsInStep(reads[1].Edit(), "many lines");
+  EXPECT_EQ(reads[0].Edit().text, std::string(120, 'x'));
+  const Bar wide = BarOf(reads[0].Edit().fields, "hbar");
+  EXPECT_TRUE(wide.on);
+  EXPECT_GT(wide.position, 0);
+  EXPECT_FALSE(BarOf(reads[0].Edit().fields, "vbar").on);
+  EXPECT_EQ(reads[1].Edit().fields.Int("lines"), 41);
+  EXPECT_TRUE(BarOf(reads[1].Edit().fields, "vbar").on);
+  EXPECT_EQ(BarOf(reads[1].Edit().fields, "hbar").position, 0);  // the caret back at the left
+}
+
 // The user scrolls with the bars as with the box's own: a thumb dragged to an end or the middle
 // takes the text there, an arrow moves it by a line or a character's width; the bars follow what
 // the box shows, also after a larger font and a larger window.
