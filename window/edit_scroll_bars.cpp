@@ -173,7 +173,7 @@ void Show(HWND bar, const ScrollBarValues& values, ScrollBarValues& shown, bool 
   info.nMax = values.max;
   info.nPage = static_cast<UINT>(std::max(values.page, 0));
   info.nPos = values.position;
-  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
   shown = values;
 }
 
@@ -189,7 +189,7 @@ int32_t TrackPosition(HWND bar) {
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS;
-  GetScrollInfo(bar, SB_CTL, &info);
+  SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
   return info.nTrackPos;
 }
 
@@ -255,10 +255,6 @@ LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPAR
       }
       break;
     }
-    case WM_CTLCOLORSTATIC:
-      // The square between the bars, as the system paints it between a window's own bars.
-      if (reinterpret_cast<HWND>(lParam) == bars.corner) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-      break;
     case WM_NCDESTROY: {
       const WNDPROC proc = bars.editProc;
       SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
@@ -269,8 +265,8 @@ LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPAR
       break;
   }
   const After after = EffectOf(message);
-  // The mouse moves the view only while it selects text.
-  const bool idleMouse = message == WM_MOUSEMOVE && GetCapture() != edit;
+  // The mouse moves the view only while it selects text, with the button down.
+  const bool idleMouse = message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) == 0;
   if (after == After::kNothing || bars.ownInsertion || idleMouse) return CallEdit(message, wParam, lParam);
   const int32_t lineBefore =
       after == After::kEdit ? static_cast<int32_t>(CallEdit(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) : 0;
@@ -290,8 +286,7 @@ LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPAR
   return result;
 }
 
-HWND CreateBar(HWND edit, const wchar_t* className, DWORD style) {
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(edit, GWLP_HINSTANCE));
+HWND CreateBar(HWND edit, HINSTANCE instance, const wchar_t* className, DWORD style) {
   HWND bar = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, edit, nullptr, instance, nullptr);
   DrawClassic(bar);
   return bar;
@@ -299,13 +294,15 @@ HWND CreateBar(HWND edit, const wchar_t* className, DWORD style) {
 
 }  // namespace
 
-void AttachEditScrollBars(HWND edit) {
+void AttachEditScrollBars(HWND edit, HINSTANCE instance) {
   if (bars.edit != nullptr) return;
   bars = EditScrollBars();
   bars.edit = edit;
-  bars.vertical = CreateBar(edit, L"SCROLLBAR", SBS_VERT);
-  bars.horizontal = CreateBar(edit, L"SCROLLBAR", SBS_HORZ);
-  bars.corner = CreateBar(edit, L"STATIC", SS_LEFT);
+  bars.vertical = CreateBar(edit, instance, L"SCROLLBAR", SBS_VERT);
+  bars.horizontal = CreateBar(edit, instance, L"SCROLLBAR", SBS_HORZ);
+  // The square between the bars: a static control without text, which the system paints in the
+  // colour of button faces, as it paints that square between a window's own bars.
+  bars.corner = CreateBar(edit, instance, L"STATIC", SS_LEFT);
   bars.editProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditScrollBarsProc)));
   ReadFontMetrics();

@@ -14,8 +14,8 @@
 // Gives `edit` (multi-line, without WS_HSCROLL and WS_VSCROLL, with WS_CLIPCHILDREN) its two bars
 // and the square between them, keeps its text out from under them, and from then on keeps them in
 // step with the box: after the user's keys, mouse and edits, after a new text, size or font.
-// Nothing while another box has them; they go with the box.
-void AttachEditScrollBars(HWND edit);
+// The controls belong to `instance`. Nothing while another box has them; they go with the box.
+void AttachEditScrollBars(HWND edit, HINSTANCE instance);
 
 // Around an insertion of the module's own at character `start` of the box: between the two the
 // bars are left alone; at the end the inserted lines are measured and each bar is set once.

@@ -154,7 +154,7 @@ void OnCreated(HWND window) {
   AutoFitAttach(window, &KeepRelayout, false);
   // After the auto-fit object has recorded the components: the bars follow the box's own size,
   // not a share of the window's.
-  AttachEditScrollBars(EditBox());
+  AttachEditScrollBars(EditBox(), ModuleInstance());
   SetOutputText(std::string());
 }
 
