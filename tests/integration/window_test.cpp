@@ -797,6 +797,25 @@ void ExpectLooksFinished(const std::string& path, const WindowRead& w) {
     }
   }
   EXPECT_GT(green, 100) << "no green text in the edit box";
+  // Inside the box, its scroll bars are drawn over the black, and the square between them is
+  // button face all over.
+  const std::vector<int> insets = Numbers(edit.fields.Value("insets"));
+  const std::vector<int> corner = Numbers(edit.fields.Value("corner"));
+  const Bar vertical = BarOf(edit.fields, "vbar");
+  ASSERT_EQ(insets.size(), 4u);
+  ASSERT_EQ(corner.size(), 4u);
+  const int boxLeft = border + edit.place.left + insets[0];
+  const int boxTop = clientTop + edit.place.top + insets[1];
+  int cornerOff = 0;
+  for (int y = corner[1]; y < corner[1] + corner[3]; ++y) {
+    for (int x = corner[0]; x < corner[0] + corner[2]; ++x) cornerOff += p.At(boxLeft + x, boxTop + y) == face ? 0 : 1;
+  }
+  EXPECT_EQ(cornerOff, 0) << "pixels of the square between the bars that are not button face";
+  int barBlack = 0;
+  for (int y = vertical.place.top; y < vertical.place.top + vertical.place.height; ++y) {
+    barBlack += p.At(boxLeft + vertical.place.left + vertical.place.width / 2, boxTop + y) == 0 ? 1 : 0;
+  }
+  EXPECT_LT(barBlack, vertical.place.height / 4) << "the vertical bar's middle column is mostly black";
 }
 
 // The window as created, and after the user moves and enlarges it, saved into the build folder.
