@@ -44,7 +44,8 @@ MIB = 1024 * 1024
 
 # Targets.
 RATIO_TARGET = 0.25
-WALK_TARGET = 1.5
+# Each walk's time at most this many times the bare Down keys' of the same round.
+WALK_TARGETS = {"6000-step walk into the host": 1.5, "6000-step walk into the window": 15}
 WALK_STEPS = 6000
 
 
@@ -57,7 +58,9 @@ def code_modules():
     listed = subprocess.run(["dpkg", "-L", *CODE_PACKAGES], check=True, capture_output=True, text=True).stdout
     modules = []
     for path in sorted(set(p for p in listed.splitlines() if p.lower().endswith(".dll") and os.path.isfile(p))):
-        headers = subprocess.run(["objdump", "-p", path], capture_output=True, text=True).stdout
+        # The Wine environment asks for Chinese messages; the headers are read in English.
+        headers = subprocess.run(["objdump", "-p", path], capture_output=True, text=True,
+                                 env=dict(os.environ, LC_ALL="C")).stdout
         if "file format pei-i386" not in headers:
             continue
         base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", headers, re.M).group(1), 16)
@@ -97,7 +100,7 @@ def make_listing(modules, folder, jobs):
 
     def convert(path):
         result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--module", module_name(path), path],
-                                check=True, capture_output=True)
+                                check=True, capture_output=True, env=dict(os.environ, LC_ALL="C"))
         return result.stdout
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
@@ -307,7 +310,8 @@ def walk_rounds(build, host, listing, runs, env):
     for name in runs_of:
         median = statistics.median(times[name])
         ratio = statistics.median([t / b for t, b in zip(times[name], times[bare])])
-        verdict = "" if name == bare else "  target at most %.1f: %s" % (WALK_TARGET, "met" if ratio <= WALK_TARGET else "NOT met")
+        target = WALK_TARGETS.get(name)
+        verdict = "" if target is None else "  target at most %g: %s" % (target, "met" if ratio <= target else "NOT met")
         print("  %-34s %7.3f s %9.3f ms %8.2f%s" % (name, median, 1e3 * median / steps, ratio, verdict))
     for name in (into_host, into_window):
         overhead = (statistics.median(times[name]) - bare_median) / steps

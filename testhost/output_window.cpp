@@ -55,6 +55,16 @@ HWND RequireComponent(HWND window, const char* option, const std::string& captio
   return component;
 }
 
+HWND FindEditScrollBar(HWND edit, bool vertical) {
+  for (HWND bar = FindWindowExW(edit, nullptr, L"ScrollBar", nullptr); bar != nullptr;
+       bar = FindWindowExW(edit, bar, L"ScrollBar", nullptr)) {
+    if (((GetWindowLongPtrW(bar, GWL_STYLE) & SBS_VERT) != 0) == vertical) return bar;
+  }
+  return nullptr;
+}
+
+HWND FindEditBarCorner(HWND edit) { return FindWindowExW(edit, nullptr, L"Static", nullptr); }
+
 std::wstring TextOf(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');

@@ -27,6 +27,11 @@ HWND RequireOutputWindow(const char* option);
 HWND FindComponent(HWND window, const std::wstring& caption);
 HWND RequireComponent(HWND window, const char* option, const std::string& captionUtf8);
 
+// The edit box's vertical or horizontal scroll bar, a scroll-bar control inside the box, and the
+// window in the square between the two; null when there is none.
+HWND FindEditScrollBar(HWND edit, bool vertical);
+HWND FindEditBarCorner(HWND edit);
+
 std::wstring TextOf(HWND window);
 std::string ClassOf(HWND window);
 

@@ -6,6 +6,7 @@
 //   click "CAPTION"     resized client CW CH     screenshot "FILE" W H
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,89 @@ void RunSelect(const OptionValues& values) {
   SendMessageW(edit, EM_SETSEL, NumberValue("--window-select", parts[0]), NumberValue("--window-select", parts[1]));
 }
 
+// The user types the text into the edit box, character by character, as the box receives keys
+// (\r for the Enter key).
+void RunType(const OptionValues& values) {
+  HWND edit = RequireComponent(RequireOutputWindow("--window-type"), "--window-type", "edit");
+  std::string text;
+  for (size_t i = 0; i < values[0].size(); ++i) {
+    if (values[0][i] == '\\' && i + 1 < values[0].size() && values[0][i + 1] == 'r') {
+      text += '\r';
+      ++i;
+    } else {
+      text += values[0][i];
+    }
+  }
+  for (wchar_t c : transcript::Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
 // The user drags the edit box's scroll bar to the top; the caret stays where it was.
 void RunScrollTop(const OptionValues&) {
   HWND edit = RequireComponent(RequireOutputWindow("--window-scroll-top"), "--window-scroll-top", "edit");
   SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+}
+
+// BAR,...: the edit box's vertical or horizontal scroll bar.
+HWND RequireBar(const char* option, const std::string& which) {
+  if (which != "vertical" && which != "horizontal") UsageError(std::string(option) + ": vertical or horizontal, not " + which);
+  HWND edit = RequireComponent(RequireOutputWindow(option), option, "edit");
+  HWND bar = FindEditScrollBar(edit, which == "vertical");
+  if (bar == nullptr) UsageError(std::string(option) + ": the edit box has no " + which + " scroll bar");
+  return bar;
+}
+
+// The mouse as the user moves it over the bar: pressed at one point of it, moved to a second, let
+// go there. The bar follows the mouse in a loop of its own until the button is up.
+void PressMoveRelease(HWND bar, bool vertical, int cross, int from, int to) {
+  const auto point = [&](int along) { return vertical ? MAKELPARAM(cross, along) : MAKELPARAM(along, cross); };
+  PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, point(from));
+  PostMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, point(to));
+  PostMessageW(bar, WM_LBUTTONUP, 0, point(to));
+  Settle();
+}
+
+struct BarGeometry {
+  bool vertical;
+  int length, cross, arrow, thumbStart, thumbEnd;
+};
+
+BarGeometry GeometryOf(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  RECT client;
+  GetClientRect(bar, &client);
+  const bool vertical = (GetWindowLongPtrW(bar, GWL_STYLE) & SBS_VERT) != 0;
+  // The arrows are as long as the system's bars are thick, where the bar is long enough for both.
+  const int length = vertical ? client.bottom : client.right;
+  const int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), length / 2);
+  return BarGeometry{vertical, length, (vertical ? client.right : client.bottom) / 2, arrow, info.xyThumbTop,
+                     info.xyThumbBottom};
+}
+
+// BAR,PERCENT: the user drags the bar's thumb so that it starts PERCENT of the way along the
+// free part of its track.
+void RunBarDrag(const OptionValues& values) {
+  const char* option = "--window-bar-drag";
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2) UsageError(std::string(option) + ": expected BAR,PERCENT");
+  HWND bar = RequireBar(option, parts[0]);
+  const BarGeometry g = GeometryOf(bar);
+  const int free = g.length - 2 * g.arrow - (g.thumbEnd - g.thumbStart);
+  const int target = g.arrow + static_cast<int>(free * NumberValue(option, parts[1]) / 100);
+  const int grip = (g.thumbStart + g.thumbEnd) / 2;
+  PressMoveRelease(bar, g.vertical, g.cross, grip, grip + target - g.thumbStart);
+}
+
+// BAR,first|last: the user clicks the bar's first (up, left) or last (down, right) arrow.
+void RunBarClick(const OptionValues& values) {
+  const char* option = "--window-bar-click";
+  const std::vector<std::string> parts = SplitCommas(values[0]);
+  if (parts.size() != 2 || (parts[1] != "first" && parts[1] != "last")) UsageError(std::string(option) + ": expected BAR,first|last");
+  HWND bar = RequireBar(option, parts[0]);
+  const BarGeometry g = GeometryOf(bar);
+  const int at = parts[1] == "first" ? g.arrow / 2 : g.length - g.arrow / 2;
+  PressMoveRelease(bar, g.vertical, g.cross, at, at);
 }
 
 // W,H: the client size in pixels, or *N or *N/D for that multiple of the current one. (Integers
@@ -176,6 +256,11 @@ const Option kWindowDrivingOptions[] = {
     {"--window-click", 1, true, RunClick, "CAPTION  the user clicks the component with that caption"},
     {"--window-select", 1, true, RunSelect, "START,END  the user selects in the edit box"},
     {"--window-scroll-top", 0, true, RunScrollTop, "the user drags the edit box's scroll bar to the top"},
+    {"--window-type", 1, true, RunType, "TEXT  the user types into the edit box (\\r for Enter)"},
+    {"--window-bar-drag", 1, true, RunBarDrag,
+     "vertical|horizontal,PERCENT  the user drags the edit box's scroll bar's thumb that far along its track"},
+    {"--window-bar-click", 1, true, RunBarClick,
+     "vertical|horizontal,first|last  the user clicks an arrow of the edit box's scroll bar"},
     {"--window-client-size", 1, true, RunClientSize,
      "W,H  the client size in pixels, or *N or *N/D of the current one"},
     {"--window-move", 1, true, RunMove, "X,Y  moves the window"},

@@ -7,8 +7,10 @@
 //   window none
 //   component ID CLASS "TEXT" LEFT TOP WIDTH HEIGHT check=N insets=L,T,R,B font=H weight=W face="F"
 //             charset=C [FLAGS]   (guifont: the system's default GUI font)
-//             (an edit box adds limit=N sel=S,E canundo=N lines=N firstline=N rows=N caretline=N
-//              fg=RRGGBB bg=RRGGBB fill=RRGGBB)
+//             (an edit box adds limit=N sel=S,E canundo=N lines=N firstline=N rows=N avgchar=N caretline=N
+//              fg=RRGGBB bg=RRGGBB fill=RRGGBB client=W,H format=L,T,R,B barsize=CX,CY
+//              vbar=L,T,W,H,MAX,PAGE,POS,on|off hbar=... corner=L,T,W,H|none: its scroll bars and
+//              the square between them inside its client area, none where there is no such window)
 //   window-exists 0|1            full-format 0|1
 #include <windows.h>
 
@@ -53,7 +55,7 @@ const std::vector<Flag> kCommonFlags = {
     {WS_VISIBLE, WS_VISIBLE, "visible"}, {WS_DISABLED, WS_DISABLED, "disabled"},
     {WS_TABSTOP, WS_TABSTOP, "tabstop"}, {WS_GROUP, WS_GROUP, "group"},
     {WS_BORDER, WS_BORDER, "border"},    {WS_HSCROLL, WS_HSCROLL, "hscroll"},
-    {WS_VSCROLL, WS_VSCROLL, "vscroll"},
+    {WS_VSCROLL, WS_VSCROLL, "vscroll"}, {WS_CLIPCHILDREN, WS_CLIPCHILDREN, "clipchildren"},
 };
 const std::vector<Flag> kButtonFlags = {
     {BS_TYPEMASK, BS_PUSHBUTTON, "push"},   {BS_TYPEMASK, BS_DEFPUSHBUTTON, "defpush"},
@@ -106,7 +108,7 @@ std::string EditView(HWND edit) {
   const long rows = metrics.tmHeight > 0 ? (format.bottom - format.top) / metrics.tmHeight : 0;
   return " lines=" + std::to_string(SendMessageW(edit, EM_GETLINECOUNT, 0, 0)) +
          " firstline=" + std::to_string(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) +
-         " rows=" + std::to_string(rows) +
+         " rows=" + std::to_string(rows) + " avgchar=" + std::to_string(metrics.tmAveCharWidth) +
          " caretline=" + std::to_string(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
 }
 
@@ -119,6 +121,43 @@ std::string Insets(HWND window) {
   MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
   return std::to_string(client.left - outer.left) + "," + std::to_string(client.top - outer.top) + "," +
          std::to_string(outer.right - client.right) + "," + std::to_string(outer.bottom - client.bottom);
+}
+
+// A window inside the edit box, relative to the box's client area.
+std::string PlaceInside(HWND edit, HWND inner) {
+  RECT rect;
+  GetWindowRect(inner, &rect);
+  MapWindowPoints(nullptr, edit, reinterpret_cast<POINT*>(&rect), 2);
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right - rect.left) +
+         "," + std::to_string(rect.bottom - rect.top);
+}
+
+// A bar's place, its range's end, page and position, and whether it takes requests.
+std::string BarFields(HWND edit, HWND bar) {
+  if (bar == nullptr) return "none";
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(bar, SB_CTL, &info);
+  SCROLLBARINFO bars = {};
+  bars.cbSize = sizeof bars;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &bars);
+  const bool on = IsWindowEnabled(bar) && IsWindowVisible(bar) && (bars.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+  return PlaceInside(edit, bar) + "," + std::to_string(info.nMax) + "," + std::to_string(info.nPage) + "," +
+         std::to_string(info.nPos) + "," + (on ? "on" : "off");
+}
+
+std::string EditBars(HWND edit) {
+  RECT client = {}, format = {};
+  GetClientRect(edit, &client);
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  HWND corner = FindEditBarCorner(edit);
+  return " client=" + std::to_string(client.right) + "," + std::to_string(client.bottom) + " format=" +
+         std::to_string(format.left) + "," + std::to_string(format.top) + "," + std::to_string(format.right) + "," +
+         std::to_string(format.bottom) + " barsize=" + std::to_string(GetSystemMetrics(SM_CXVSCROLL)) + "," +
+         std::to_string(GetSystemMetrics(SM_CYHSCROLL)) + " vbar=" + BarFields(edit, FindEditScrollBar(edit, true)) +
+         " hbar=" + BarFields(edit, FindEditScrollBar(edit, false)) +
+         " corner=" + (corner == nullptr ? std::string("none") : PlaceInside(edit, corner));
 }
 
 void EmitComponent(HWND window, HWND component) {
@@ -147,6 +186,7 @@ void EmitComponent(HWND window, HWND component) {
     line += " canundo=" + std::to_string(static_cast<int>(SendMessageW(component, EM_CANUNDO, 0, 0)));
     line += EditView(component);
     line += EditColours(window, component);
+    line += EditBars(component);
   }
   transcript::Emit(line);
 }

@@ -2,8 +2,9 @@
 
 namespace {
 
-// SetWindowTheme of uxtheme.dll; an empty application name and empty list of class names draw
-// the window without visual styles.
+// SetWindowTheme of uxtheme.dll. A name that matches no section of any visual style, for the
+// application and for the class, draws the window without them: " " matches none, and unlike an
+// empty name Wine takes it.
 using SetWindowThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
 
 SetWindowThemeFunction LoadedSetWindowTheme() {
@@ -20,5 +21,5 @@ SetWindowThemeFunction LoadedSetWindowTheme() {
 
 void DrawClassic(HWND control) {
   const SetWindowThemeFunction setWindowTheme = LoadedSetWindowTheme();
-  if (setWindowTheme != nullptr) setWindowTheme(control, L"", L"");
+  if (setWindowTheme != nullptr) setWindowTheme(control, L" ", L" ");
 }

@@ -1,6 +1,7 @@
 // The host has no visual-styles manifest, so on Windows its controls, and the output window's
 // components inside it, are drawn the classic way. Where the system would draw a control with
-// visual styles all the same (its own scroll bars, for one), this turns them off for it.
+// visual styles all the same (Wine draws scroll-bar controls with them, for one), this turns them
+// off for it.
 #pragma once
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "window/auto_fit.h"
 #include "window/classic_controls.h"
+#include "window/edit_scroll_bars.h"
 #include "window/font_size.h"
 
 namespace {
@@ -33,8 +34,10 @@ struct Component {
 constexpr DWORD kCommonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kButtonStyle = kCommonStyle | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
 constexpr DWORD kRadioStyle = kCommonStyle | BS_AUTORADIOBUTTON | BS_LEFT | BS_VCENTER;
-constexpr DWORD kEditStyle = kCommonStyle | WS_BORDER | WS_HSCROLL | WS_VSCROLL | ES_LEFT | ES_MULTILINE |
-                             ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+// Its two scroll bars are controls of their own inside it (window/edit_scroll_bars.h), which it
+// leaves unpainted.
+constexpr DWORD kEditStyle = kCommonStyle | WS_BORDER | WS_CLIPCHILDREN | ES_LEFT | ES_MULTILINE | ES_WANTRETURN |
+                             ES_AUTOHSCROLL | ES_AUTOVSCROLL;
 
 // In creation order, which is also the tab order. WS_GROUP opens the radio pair and closes it.
 const Component kComponents[] = {
@@ -83,11 +86,13 @@ HWND EditBox() { return GetDlgItem(outputWindow, 编辑框1); }
 // An empty selection at the end of the text, where an append goes. During a walk the caret is
 // already there after the previous line, so the edit box is left alone then: under Wine, moving
 // the caret walks the box's whole list of lines, a cost that grows with every line appended.
-void PutCaretAtEnd(HWND edit) {
+// Returns where the end is.
+DWORD PutCaretAtEnd(HWND edit) {
   const DWORD end = static_cast<DWORD>(GetWindowTextLengthW(edit));
   DWORD start = 0, stop = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&stop));
   if (start != end || stop != end) SendMessageW(edit, EM_SETSEL, end, end);
+  return end;
 }
 
 int32_t ScreenPixelsPerInch() {
@@ -132,8 +137,7 @@ void CreateComponents(HWND window) {
     const std::u16string caption = platform::Cp936ToUtf16(c.caption);
     HWND component = CreateWindowExW(0, c.className, Wide(caption), c.style, c.left, c.top, c.width, c.height,
                                      window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
-    // Classic, as the host's own controls are drawn on Windows, the edit box's scroll bars too.
-    // (Wine 8.0 refuses the request and draws a window's own scroll bars with the process's theme.)
+    // Classic, as the host's own controls are drawn on Windows.
     DrawClassic(component);
     SendMessageW(component, WM_SETFONT, guiFont, FALSE);
   }
@@ -148,6 +152,9 @@ int32_t KeepRelayout(float, float) { return 0; }
 // Runs once the window and its components exist.
 void OnCreated(HWND window) {
   AutoFitAttach(window, &KeepRelayout, false);
+  // After the auto-fit object has recorded the components: the bars follow the box's own size,
+  // not a share of the window's.
+  AttachEditScrollBars(EditBox(), ModuleInstance());
   SetOutputText(std::string());
 }
 
@@ -227,11 +234,13 @@ void SetOutputText(const std::string& text) {
 void AppendOutputText(const std::string& text) {
   if (!OutputWindowExists()) return;
   HWND edit = EditBox();
-  PutCaretAtEnd(edit);
   const std::u16string wide = platform::Cp936ToUtf16(text);
+  BeginOwnInsertion();
+  const DWORD end = PutCaretAtEnd(edit);
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(wide)));  // FALSE: no undo
   // After the insertion: only EM_SCROLLCARET promises that the new end is in view.
   SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+  EndOwnInsertion(edit, end, wide);
 }
 
 void AppendOutputLines(const std::vector<std::string>& lines) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -170,6 +171,83 @@ const Expected kLayout[] = {
     {"编辑框1", "edit", {3, 88, 421, 451}},
 };
 
+// ---- The edit box's scroll bars ---------------------------------------------------------------
+
+// Numbers separated by commas; a word among them counts as 1 for "on", else 0.
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> numbers;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(start, end - start);
+    numbers.push_back(part.empty() || std::isalpha(static_cast<unsigned char>(part[0])) ? (part == "on" ? 1 : 0)
+                                                                                        : std::stoi(part));
+    start = end + 1;
+  }
+  return numbers;
+}
+
+struct Bar {
+  Rect place;
+  int max, page, position;
+  bool on;
+};
+
+Bar BarOf(const Fields& fields, const std::string& key) {
+  const std::vector<int> n = Numbers(fields.Value(key));
+  if (n.size() != 8) {
+    ADD_FAILURE() << "no " << key << ": " << fields.Value(key);
+    return Bar{};
+  }
+  return Bar{{n[0], n[1], n[2], n[3]}, n[4], n[5], n[6], n[7] == 1};
+}
+
+// The box's bars lie where its own bars lay, along the right and bottom edges of its client area
+// at the system's thickness, with the square between their ends; its text is laid out clear of
+// them; and they show what the box's own bars showed: lines (usable when there are more than
+// fit, the page the whole lines in view, the position the first of them) and pixels (usable when
+// the widest line is wider than the formatting rectangle, the page its width).
+void ExpectBarsInStep(const Component& edit, const std::string& when) {
+  SCOPED_TRACE(when);
+  const Fields& f = edit.fields;
+  const std::vector<int> client = Numbers(f.Value("client"));
+  const std::vector<int> size = Numbers(f.Value("barsize"));
+  const std::vector<int> format = Numbers(f.Value("format"));
+  ASSERT_EQ(client.size(), 2u) << f.Value("client");
+  ASSERT_EQ(size.size(), 2u) << f.Value("barsize");
+  ASSERT_EQ(format.size(), 4u) << f.Value("format");
+  const int barWidth = std::min(size[0], client[0]);
+  const int barHeight = std::min(size[1], client[1]);
+  const int textWidth = client[0] - barWidth;
+  const int textHeight = client[1] - barHeight;
+  const Bar vertical = BarOf(f, "vbar");
+  const Bar horizontal = BarOf(f, "hbar");
+  EXPECT_EQ(vertical.place, (Rect{textWidth, 0, barWidth, textHeight}));
+  EXPECT_EQ(horizontal.place, (Rect{0, textHeight, textWidth, barHeight}));
+  const std::vector<int> corner = Numbers(f.Value("corner"));
+  ASSERT_EQ(corner.size(), 4u) << f.Value("corner");
+  EXPECT_EQ((Rect{corner[0], corner[1], corner[2], corner[3]}), (Rect{textWidth, textHeight, barWidth, barHeight}));
+  if (textWidth == 0 || textHeight == 0) return;  // minimized: nothing in view
+  EXPECT_LE(format[2], textWidth);
+  EXPECT_LE(format[3], textHeight);
+
+  const int lines = f.Int("lines");
+  const int rows = f.Int("rows");
+  EXPECT_EQ(vertical.on, lines > rows) << f.Value("vbar");
+  EXPECT_EQ(vertical.position, f.Int("firstline"));
+  if (vertical.on) {
+    EXPECT_EQ(vertical.max, lines - 1);
+    EXPECT_EQ(vertical.page, rows);
+  }
+  const int formatWidth = format[2] - format[0];
+  EXPECT_EQ(horizontal.on, horizontal.max + 1 > formatWidth) << f.Value("hbar");
+  if (horizontal.on) {
+    EXPECT_EQ(horizontal.page, formatWidth);
+  }
+  EXPECT_GE(horizontal.position, 0);
+}
+
 // What the auto-fit object makes of a recorded place for a client size changed from the created
 // one: every product of a 32-bit float ratio truncated toward zero.
 Rect Scaled(const Rect& r, const WindowRead& created, int clientWidth, int clientHeight) {
@@ -189,6 +267,7 @@ void ExpectLayout(const WindowRead& read, int clientWidth, int clientHeight, con
   for (const Expected& e : kLayout) {
     EXPECT_EQ(read.Get(e.caption).place, Scaled(e.place, created, clientWidth, clientHeight)) << e.name;
   }
+  ExpectBarsInStep(read.Edit(), when);
 }
 
 // Opens the window first. The window options need no keyboard focus (clicks are the buttons'
@@ -265,16 +344,21 @@ TEST_F(OutputWindow, IsLaidOutAsTheTableSays) {
   EXPECT_EQ(w.Get(kFull).fields.Int("check"), 1);
   EXPECT_EQ(w.Get(kHalf).fields.Int("check"), 0);
 
-  // The edit box: empty, multi-line, no wrap, both scroll bars, editable, hidden selection,
-  // no length limit, green on black, its 14-pixel font without a face name.
+  // The edit box: empty, multi-line, no wrap, editable, hidden selection, no length limit, green
+  // on black, its 14-pixel font without a face name. Its two scroll bars are controls inside it
+  // (so it has no bars of its own and leaves its children unpainted), both shown and, with
+  // nothing to scroll, not usable.
   const Component& edit = w.Edit();
   EXPECT_EQ(edit.text, "");
-  for (const char* flag : {"multiline", "wantreturn", "autohscroll", "autovscroll", "hscroll", "vscroll", "left"}) {
+  for (const char* flag : {"multiline", "wantreturn", "autohscroll", "autovscroll", "left", "clipchildren"}) {
     EXPECT_TRUE(edit.fields.Has(flag)) << flag;
   }
-  for (const char* flag : {"readonly", "nohidesel", "guifont", "italic", "underline", "strikeout"}) {
+  for (const char* flag : {"readonly", "nohidesel", "guifont", "italic", "underline", "strikeout", "hscroll", "vscroll"}) {
     EXPECT_FALSE(edit.fields.Has(flag)) << flag;
   }
+  ExpectBarsInStep(edit, "created");
+  EXPECT_FALSE(BarOf(edit.fields, "vbar").on);
+  EXPECT_FALSE(BarOf(edit.fields, "hbar").on);
   EXPECT_GE(std::stoul(edit.fields.Value("limit")), 0x7FFFFFFEul);
   EXPECT_EQ(edit.fields.Value("fg"), "00FF00");
   EXPECT_EQ(edit.fields.Value("bg"), "000000");
@@ -301,6 +385,7 @@ TEST_F(OutputWindow, FontButtonsStepOnePoint) {
     EXPECT_EQ(reads[0].Edit().fields.Int("font"), c.height);
     EXPECT_EQ(reads[0].Edit().fields.Int("weight"), 400);
     EXPECT_EQ(reads[0].Edit().fields.Value("face"), "");
+    ExpectBarsInStep(reads[0].Edit(), "new font");
   }
 }
 
@@ -406,6 +491,7 @@ TEST_F(OutputWindow, ManyLinesGoInAsOneInsertion) {
   EXPECT_GT(after.Int("firstline") + after.Int("rows"), 41);
   EXPECT_EQ(after.Int("canundo"), 0);
   EXPECT_EQ(reads[1].Edit().text, expected);
+  ExpectBarsInStep(reads[0].Edit(), "after the lines");
 }
 
 // The user may have scrolled away from the end, or selected text further up, when the next line
@@ -421,6 +507,7 @@ TEST_F(OutputWindow, AppendBringsTheNewEndIntoView) {
   const Case cases[] = {
       {"following the end", {}, true},
       {"scrolled to the top", {"--window-scroll-top"}, false},
+      {"dragged the scroll bar's thumb to the top", {"--window-bar-drag", "vertical,0"}, false},
       {"selected the first line", {"--window-select", "0,8"}, false},
   };
   for (const Case& c : cases) {
@@ -450,7 +537,84 @@ TEST_F(OutputWindow, AppendBringsTheNewEndIntoView) {
     const std::string end = std::to_string(60 * (8 + 2 + 2 + 2) + (8 + 2 + 1 + 2));  // in UTF-16 units
     EXPECT_EQ(after.Value("sel"), end + "," + end) << c.name;
     EXPECT_EQ(after.Int("canundo"), 0) << c.name;
+    ExpectBarsInStep(reads[0].Edit(), std::string(c.name) + ", before");
+    ExpectBarsInStep(reads[1].Edit(), std::string(c.name) + ", after");
   }
+}
+
+// What the user types moves the bars as the box's own: a line wider than the box makes the
+// horizontal bar usable and, with the caret at its end, scrolls to it; more lines than fit make
+// the vertical one usable.
+TEST_F(OutputWindow, ScrollBarsFollowWhatTheUserTypes) {
+  std::string enters;
+  for (int i = 0; i < 40; ++i) enters += "\\r";
+  const HostRun run = RunWindow({"--window-type", std::string(120, 'x'), "--window-read", "--window-type", enters,
+                                 "--window-read"});
+  const std::vector<WindowRead> reads = WindowReads(run.transcript);
+  ASSERT_EQ(reads.size(), 2u) << run.transcript << run.errors;
+  ExpectBarsInStep(reads[0].Edit(), "a wide line");
+  ExpectBarsInStep(reads[1].Edit(), "many lines");
+  EXPECT_EQ(reads[0].Edit().text, std::string(120, 'x'));
+  const Bar wide = BarOf(reads[0].Edit().fields, "hbar");
+  EXPECT_TRUE(wide.on);
+  EXPECT_GT(wide.position, 0);
+  EXPECT_FALSE(BarOf(reads[0].Edit().fields, "vbar").on);
+  EXPECT_EQ(reads[1].Edit().fields.Int("lines"), 41);
+  EXPECT_TRUE(BarOf(reads[1].Edit().fields, "vbar").on);
+  EXPECT_EQ(BarOf(reads[1].Edit().fields, "hbar").position, 0);  // the caret back at the left
+}
+
+// The user scrolls with the bars as with the box's own: a thumb dragged to an end or the middle
+// takes the text there, an arrow moves it by a line or a character's width; the bars follow what
+// the box shows, also after a larger font and a larger window.
+TEST_F(OutputWindow, ScrollBarsMoveTheTextAndFollowIt) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "0040" + std::to_string(1000 + i) + "  注释\\r\\n";
+  const std::string wide = "00409999  " + std::string(150, 'x') + "  很长的一行\\r\\n";
+  const HostRun run = RunWindow({
+      "--window-append", lines, "--window-append", wide, "--window-read",
+      "--window-bar-drag", "vertical,0", "--window-read",
+      "--window-bar-click", "vertical,last", "--window-read",
+      "--window-bar-drag", "vertical,50", "--window-read",
+      "--window-bar-drag", "horizontal,100", "--window-read",
+      "--window-bar-click", "horizontal,first", "--window-read",
+      "--window-click", kLarger, "--window-read",
+      "--window-client-size", "*3/2,*3/2", "--window-read",
+      "--window-set-text", "", "--window-read",
+  });
+  const std::vector<WindowRead> reads = WindowReads(run.transcript);
+  ASSERT_EQ(reads.size(), 9u) << run.transcript << run.errors;
+  const char* steps[] = {"appended", "thumb to the top", "down arrow", "thumb to the middle", "thumb to the right",
+                         "left arrow", "larger font", "larger window", "emptied"};
+  for (size_t i = 0; i < reads.size(); ++i) ExpectBarsInStep(reads[i].Edit(), steps[i]);
+  const auto first = [&](size_t i) { return reads[i].Edit().fields.Int("firstline"); };
+  const auto vertical = [&](size_t i) { return BarOf(reads[i].Edit().fields, "vbar"); };
+  const auto horizontal = [&](size_t i) { return BarOf(reads[i].Edit().fields, "hbar"); };
+
+  // 62 lines, the last one in view; the wide line makes the horizontal bar usable.
+  EXPECT_EQ(vertical(0).max, 61);
+  EXPECT_EQ(first(0), 62 - vertical(0).page);
+  EXPECT_TRUE(horizontal(0).on);
+  EXPECT_EQ(horizontal(0).position, 0);
+  EXPECT_EQ(first(1), 0);
+  EXPECT_EQ(first(2), 1);
+  const int lastFirst = vertical(0).max + 1 - vertical(0).page;
+  EXPECT_NEAR(first(3), lastFirst / 2, 1);
+  // Dragged to the right end: the end of the widest line at the right of the box, to within the
+  // width of a character (the step in which the box scrolls sideways).
+  const int rightEnd = horizontal(4).max + 1 - horizontal(4).page;
+  EXPECT_LE(horizontal(4).position, rightEnd);
+  EXPECT_GT(horizontal(4).position, rightEnd - reads[4].Edit().fields.Int("avgchar"));
+  EXPECT_GT(horizontal(5).position, 0);
+  EXPECT_LT(horizontal(5).position, horizontal(4).position);
+  EXPECT_EQ(first(4), first(3));  // one bar does not move the other
+  // A larger font: fewer rows, wider lines.
+  EXPECT_LT(vertical(6).page, vertical(5).page);
+  EXPECT_GT(horizontal(6).max, horizontal(5).max);
+  EXPECT_GT(vertical(7).page, vertical(6).page);
+  EXPECT_FALSE(vertical(8).on);
+  EXPECT_FALSE(horizontal(8).on);
+  EXPECT_TRUE(HasLine(run.transcript, "exit 0"));
 }
 
 // Closing destroys the window with what it held; opening it again starts from the layout.
@@ -633,6 +797,25 @@ void ExpectLooksFinished(const std::string& path, const WindowRead& w) {
     }
   }
   EXPECT_GT(green, 100) << "no green text in the edit box";
+  // Inside the box, its scroll bars are drawn over the black, and the square between them is
+  // button face all over.
+  const std::vector<int> insets = Numbers(edit.fields.Value("insets"));
+  const std::vector<int> corner = Numbers(edit.fields.Value("corner"));
+  const Bar vertical = BarOf(edit.fields, "vbar");
+  ASSERT_EQ(insets.size(), 4u);
+  ASSERT_EQ(corner.size(), 4u);
+  const int boxLeft = border + edit.place.left + insets[0];
+  const int boxTop = clientTop + edit.place.top + insets[1];
+  int cornerOff = 0;
+  for (int y = corner[1]; y < corner[1] + corner[3]; ++y) {
+    for (int x = corner[0]; x < corner[0] + corner[2]; ++x) cornerOff += p.At(boxLeft + x, boxTop + y) == face ? 0 : 1;
+  }
+  EXPECT_EQ(cornerOff, 0) << "pixels of the square between the bars that are not button face";
+  int barBlack = 0;
+  for (int y = vertical.place.top; y < vertical.place.top + vertical.place.height; ++y) {
+    barBlack += p.At(boxLeft + vertical.place.left + vertical.place.width / 2, boxTop + y) == 0 ? 1 : 0;
+  }
+  EXPECT_LT(barBlack, vertical.place.height / 4) << "the vertical bar's middle column is mostly black";
 }
 
 // The window as created, and after the user moves and enlarges it, saved into the build folder.
