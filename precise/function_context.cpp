@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "precise/call_notes.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -167,8 +168,9 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
   for (size_t i = call; i-- > 0;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
+    // A store made before a conditional jump still feeds the call that the fall-through reaches.
     if (!in.parsed || ChangesEsp(in) || in.mnemonic == "call"sv || in.mnemonic == "push"sv || in.mnemonic == "pop"sv ||
-        StartsWith(in.mnemonic, "j") || IsReturn(in.mnemonic)) {
+        (StartsWith(in.mnemonic, "j") && !IsConditionalJump(in.mnemonic)) || IsReturn(in.mnemonic)) {
       break;
     }
     if ((in.mnemonic == "mov"sv || in.mnemonic == "movss"sv || in.mnemonic == "movsd"sv || in.mnemonic == "fstp"sv ||
@@ -443,6 +445,7 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   }
   FindFlagSetters(view);
   TrackRegisterImports(view);
+  TrackHeldImports(view);
   return view;
 }
 
