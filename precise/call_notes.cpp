@@ -1,5 +1,6 @@
 #include "precise/call_notes.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "precise/commenter.h"
@@ -56,12 +57,22 @@ int HeldRegister(const std::string& name) {
   return -1;
 }
 
-// Instructions that write esi, edi or ebx without naming them first.
-bool WritesImplicitly(const Instruction& in) {
+// The held registers (a bit per HeldRegister number) an instruction writes without naming them.
+unsigned ImplicitWrites(const Instruction& in) {
+  static const std::string_view kStringOps[] = {
+      "movs", "movsb", "movsw", "movsd", "stos", "stosb", "stosw", "stosd", "lods", "lodsb", "lodsw", "lodsd",
+      "scas", "scasb", "scasw", "scasd", "cmps", "cmpsb", "cmpsw", "cmpsd", "ins",  "insb",  "insw",  "insd",
+      "outs", "outsb", "outsw", "outsd"};
+  constexpr unsigned kEbx = 1, kEsi = 2, kEdi = 4, kEbp = 8;
   const std::string& m = in.mnemonic;
-  return m == "cpuid"sv || m == "cmpxchg8b"sv || m == "popad"sv || m == "leave"sv || m == "enter"sv ||
-         StartsWith(m, "movs") || StartsWith(m, "stos") || StartsWith(m, "lods") || StartsWith(m, "scas") ||
-         StartsWith(m, "cmps") || StartsWith(m, "ins") || StartsWith(m, "outs");
+  if (m == "cpuid"sv || m == "cmpxchg8b"sv) return kEbx;
+  if (m == "leave"sv || m == "enter"sv) return kEbp;
+  if (m == "popad"sv) return kEbx | kEsi | kEdi | kEbp;
+  const bool sseMove = m == "movsd"sv && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+                         return o.kind == OperandKind::kRegister;
+                       });
+  if (!sseMove && std::find(std::begin(kStringOps), std::end(kStringOps), m) != std::end(kStringOps)) return kEsi | kEdi;
+  return 0;
 }
 
 // pop r among the restores right before a return: r gets the caller's value back for the return,
@@ -76,15 +87,40 @@ bool RestoresBeforeReturn(const FunctionView& view, size_t pop) {
 }
 
 
-// One stretch of code that no jump from before it leads past: [begin, end).
+bool LoadsImport(const Instruction& in) {
+  return in.mnemonic == "mov"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+         in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
+         in.operands[1].absolute;
+}
+
+// One stretch of code that no jump from before it leads past: [begin, end). A call through r holds
+// the import that the write of r before it loaded when every jump that lands between that load
+// and the call comes from where r still holds it: after the load and before r's next write.
 void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
-  const size_t count = end;
-  const Import* held[4] = {nullptr, nullptr, nullptr, nullptr};  // the import every write loads
-  size_t firstLoad[4] = {count, count, count, count};
-  bool consistent[4] = {true, true, true, true};
-  for (size_t i = begin; i < count; ++i) {
+  std::vector<size_t> writes[4];
+  std::vector<std::pair<size_t, size_t>> jumps;  // source, target
+  bool anyCall = false;
+  for (size_t i = begin; i < end; ++i) {
     const Instruction& in = view.instructions[i];
-    if (!in.parsed || WritesImplicitly(in)) return;
+    if (!in.parsed) return;
+    if (const unsigned implicit = ImplicitWrites(in)) {
+      for (int reg = 0; reg < 4; ++reg) {
+        if (implicit & (1u << reg)) writes[reg].push_back(i);
+      }
+    }
+    if (in.mnemonic == "call"sv && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
+        HeldRegister(in.operands[0].reg.full) >= 0) {
+      anyCall = true;
+    }
+    if ((StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands.size() == 1 &&
+        in.operands[0].kind == OperandKind::kCodeTarget) {
+      const auto first = view.addresses.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto last = view.addresses.begin() + static_cast<std::ptrdiff_t>(end);
+      const auto found = std::lower_bound(first, last, in.operands[0].value);
+      if (found != last && *found == in.operands[0].value) {
+        jumps.emplace_back(i, static_cast<size_t>(found - view.addresses.begin()));
+      }
+    }
     if (in.mnemonic == "pop"sv && RestoresBeforeReturn(view, i)) continue;
     const bool reads = in.mnemonic == "cmp"sv || in.mnemonic == "test"sv || in.mnemonic == "push"sv ||
                        in.mnemonic == "call"sv || StartsWith(in.mnemonic, "j");
@@ -93,29 +129,27 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
       // The first operand is written unless the instruction only reads; xchg writes both.
       if (o.kind != OperandKind::kRegister || (k == 0 ? reads : in.mnemonic != "xchg"sv)) continue;
       const int reg = HeldRegister(o.reg.full);
-      if (reg < 0) continue;
-      const bool loadsImport = k == 0 && in.mnemonic == "mov"sv && in.operands.size() == 2 && o.reg.size == 32 &&
-                               in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
-                               in.operands[1].absolute;
-      const Import* loaded = loadsImport ? &in.operands[1].import : nullptr;
-      if (loaded == nullptr || (held[reg] != nullptr && (held[reg]->module != loaded->module ||
-                                                         held[reg]->function != loaded->function))) {
-        consistent[reg] = false;
-      } else if (held[reg] == nullptr) {
-        held[reg] = loaded;
-        firstLoad[reg] = i;
-      }
+      if (reg >= 0) writes[reg].push_back(i);
     }
   }
-  for (int reg = 0; reg < 4; ++reg) {
-    if (!consistent[reg] || held[reg] == nullptr) continue;
-    for (size_t i = firstLoad[reg] + 1; i < count; ++i) {
-      const Instruction& in = view.instructions[i];
-      if (in.mnemonic == "call"sv && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
-          HeldRegister(in.operands[0].reg.full) == reg && view.facts[i].registerImport.module.empty()) {
-        view.facts[i].registerImport = *held[reg];
-      }
+  if (!anyCall) return;
+  for (size_t i = begin; i < end; ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kRegister ||
+        !view.facts[i].registerImport.module.empty()) {
+      continue;
     }
+    const int reg = HeldRegister(in.operands[0].reg.full);
+    if (reg < 0) continue;
+    const std::vector<size_t>& w = writes[reg];
+    const auto after = std::lower_bound(w.begin(), w.end(), i);  // the first write at or after the call
+    if (after == w.begin() || !LoadsImport(view.instructions[*(after - 1)])) continue;
+    const size_t load = *(after - 1);
+    const size_t next = after == w.end() ? end : *after;
+    const bool held = std::all_of(jumps.begin(), jumps.end(), [&](const std::pair<size_t, size_t>& jump) {
+      return jump.second <= load || jump.second > i || (jump.first > load && jump.first < next);
+    });
+    if (held) view.facts[i].registerImport = view.instructions[load].operands[1].import;
   }
 }
 
@@ -125,6 +159,8 @@ void TrackHeldImports(FunctionView& view) {
   // The view may hold several functions (and thunks between them): each stretch that ends in a
   // return or an indirect jmp that no earlier jump leads past is looked at alone.
   const size_t count = view.instructions.size();
+  // Jump targets are found by their address: a listing's addresses rise.
+  if (!std::is_sorted(view.addresses.begin(), view.addresses.end())) return;
   size_t begin = 0;
   uint32_t furthest = 0;  // the furthest target of a jump so far in the stretch
   for (size_t i = 0; i < count; ++i) {

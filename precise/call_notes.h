@@ -29,9 +29,9 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
 // The catalogue's entry for the function reached by one call; null when none.
 const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call);
 
-// A callee-saved register (ebx, esi, edi, ebp) that one `mov r,[<&dll.f>]` loads and nothing else
-// in the function writes holds dll.f at every `call r` after the load, across jumps and loops
-// (compilers load it once and call it in several places).
+// Compilers load a callee-saved register (ebx, esi, edi, ebp) once with `mov r,[<&dll.f>]` and
+// call through it in several places, across jumps and loops: `call r` holds dll.f when r's last
+// write before it is that load and every jump landing between them comes from where r holds it.
 void TrackHeldImports(FunctionView& view);
 
 // Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.

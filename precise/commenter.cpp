@@ -39,11 +39,21 @@ struct Subject {
 
 using Handler = Form (*)(const Subject&);
 
+// The longest callee name an argument's comment shows.
+constexpr size_t kLongestCallee = 28;
+
 std::string Callee(const Subject& s, size_t call) {
   const Instruction& c = s.view.instructions[call];
   if (c.operands.size() == 1) {
     const Operand& o = c.operands[0];
-    if (const Import* import = ImportOfCall(s.view, call)) return ImportWords(*import);
+    // A long import name would make the argument's comment too long: the function alone, or the
+    // plain words when that is long too.
+    if (const Import* import = ImportOfCall(s.view, call)) {
+      std::string words = ImportWords(*import);
+      if (words.size() > kLongestCallee) words = import->function;
+      if (words.size() <= kLongestCallee) return words;
+      return Render(s.library, Form("noun.callee"));
+    }
     if (o.kind == OperandKind::kCodeTarget) return o.text;
     if (o.kind == OperandKind::kMemory && o.hasImport) return ImportWords(o.import);
   }
