@@ -16,6 +16,13 @@ namespace {
 // is said on its own.
 constexpr int kLongestComment = 60;
 
+// Which part of a parameter wider than 4 bytes one slot holds: "的低32位", "的高32位", "的第3个双字".
+std::string SlotPart(const ApiParameter& parameter, int slot) {
+  if (parameter.slots < 2) return "";
+  if (parameter.slots == 2) return slot == 0 ? "\xB5\xC4\xB5\xCD" "32" "\xCE\xBB" : "\xB5\xC4\xB8\xDF" "32" "\xCE\xBB";
+  return "\xB5\xC4\xB5\xDA" + DecimalText(slot + 1) + "\xB8\xF6\xCB\xAB\xD7\xD6";
+}
+
 bool ImportOperand(const Operand& operand) {
   return operand.kind == OperandKind::kImport || (operand.kind == OperandKind::kMemory && operand.hasImport && operand.absolute);
 }
@@ -216,6 +223,7 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
       at.kind = ParameterAtSlot::kNamed;
       at.parameter = &parameter;
       at.number = static_cast<int>(p) + 1;
+      at.slotInParameter = slot - first;
       return at;
     }
     first += parameter.slots;
@@ -247,7 +255,7 @@ Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::stri
   } else if (at.parameter->name.empty()) {
     return Form();  // the prototype gives no name: the plain form says 参数N of the callee
   } else {
-    form.Set(kParameterName, at.parameter->name);
+    form.Set(kParameterName, at.parameter->name + SlotPart(*at.parameter, at.slotInParameter));
     if (at.parameter->gloss.empty()) {
       key += ".plain";
     } else {

@@ -52,6 +52,7 @@ struct ParameterAtSlot {
   enum Kind { kNone, kNamed, kVariadic } kind = kNone;
   const ApiParameter* parameter = nullptr;  // kNamed
   int number = 0;                           // the parameter's 1-based place in the list
+  int slotInParameter = 0;                  // kNamed: 0 for its first (lowest) slot
 };
 ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot);
 
