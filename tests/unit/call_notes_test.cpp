@@ -19,6 +19,8 @@ const char* const kCatalogue =
     u8"说明 k32 Beep 响铃，eax非0表示成功\r\n"
     u8"参数 k32 Beep dwFreq 频率\r\n"
     u8"函数 k32 Beep stdcall 8 BOOL (DWORD dwFreq, DWORD dwDuration)\r\n"
+    u8"参数 k32 Sleep dwMilliseconds 毫秒数\r\n"
+    u8"函数 k32 Sleep stdcall 4 void (DWORD dwMilliseconds)\r\n"
     u8"说明 crt printf 按格式串输出，eax为字符数\r\n"
     u8"参数 crt printf Format 格式串\r\n"
     u8"函数 crt printf cdecl - int (const char * Format, ...)\r\n"
@@ -107,6 +109,12 @@ const CallCase kCases[] = {
       {"call esi", u8"调用esi指向的函数"},
       {"jnz short prog.00401010", ""},
       {"pop esi", ""},
+      {"retn", ""}}},
+    {"a push that makes room, then a store into [esp] that fills the argument",
+     {{"inc eax", ""},
+      {"push eax", u8"把eax入栈"},
+      {"mov dword ptr ss:[esp],esi", u8"参数1 dwMilliseconds（毫秒数）= esi"},
+      {"call dword ptr ds:[<&k32.Sleep>]", ""},
       {"retn", ""}}},
     {"a description without a prototype, a function the catalogue lacks, a long description",
      {{"push 0x3", u8"把0x3入栈，作为crt.abort的参数1"},
