@@ -166,6 +166,20 @@ void TrackHeldImports(FunctionView& view) {
   // The view may hold several functions (and thunks between them): each stretch that ends in a
   // return or an indirect jmp that no earlier jump leads past is looked at alone.
   const size_t count = view.instructions.size();
+  // Most functions have no call through a register left unnamed, or no load from the import
+  // table: nothing to do then.
+  bool unnamedCall = false;
+  bool load = false;
+  for (size_t i = 0; i < count && !(unnamedCall && load); ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.operands.empty() || in.operands[0].kind != OperandKind::kRegister) continue;
+    if (in.mnemonic == "call"sv && HeldRegister(in.operands[0].reg.full) >= 0 &&
+        view.facts[i].registerImport.module.empty()) {
+      unnamedCall = true;
+    }
+    load = load || LoadsImport(in);
+  }
+  if (!unnamedCall || !load) return;
   // Jump targets are found by their address: a listing's addresses rise.
   if (!std::is_sorted(view.addresses.begin(), view.addresses.end())) return;
   size_t begin = 0;
