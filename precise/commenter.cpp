@@ -359,6 +359,10 @@ Form CountedLoop(const Subject& s) {
   return Form(s.m).Set(kJumpTarget, s.Words(0));
 }
 
+// Past this many characters of module and function name (a comment of 60), a call names the
+// function alone.
+constexpr size_t kLongestImportName = 53;
+
 Form Call(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
@@ -366,11 +370,13 @@ Form Call(const Subject& s) {
     Form form = ApiCallForm(s.library, *api, *ImportOfCall(s.view, s.index));
     if (!form.key.empty()) return form;
   }
-  if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("call.import").Set(kModule, o.import.module).Set(kFunction, o.import.function);
+  if (const Import* import = ImportOfCall(s.view, s.index)) {
+    Form form("call.import");
+    form.Set(kModule, import->module).Set(kFunction, import->function);
+    // A long module and function name together would pass the longest comment: the name alone.
+    if (import->module.size() + import->function.size() > kLongestImportName) form.key = "call.import.short";
+    return form;
   }
-  const Import& held = s.facts.registerImport;
-  if (!held.module.empty()) return Form("call.import").Set(kModule, held.module).Set(kFunction, held.function);
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
   return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
 }

@@ -209,6 +209,7 @@ const std::vector<FormSpec> kForms = {
     {"jecxz", S(kJumpTarget)},
     {"call", S(kJumpTarget)},
     {"call.import", S(kModule) | S(kFunction)},
+    {"call.import.short", S(kModule) | S(kFunction)},
     {"call.api", S(kModule) | S(kFunction) | S(kDescription)},
     {"call.api.long", S(kModule) | S(kFunction) | S(kDescription)},
     {"call.register", S(kTarget)},

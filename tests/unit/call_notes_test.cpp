@@ -124,6 +124,8 @@ const CallCase kCases[] = {
       {"add esp,0x4", u8"调用返回后清理栈上的1个参数（4字节）"},
       {"call dword ptr ds:[<&k32.GetSomethingWithAVeryLongNameIndeed>]",
        u8"取一个很长的说明里要说的那件东西，eax为它的地址（失败为0）"},
+      {"call dword ptr ds:[<&libsomething-12.system__a_very_long_name_of_the_runtime__x>]",
+       u8"调用导入函数system__a_very_long_name_of_the_runtime__x"},
       {"retn", ""}}},
 };
 

@@ -389,7 +389,7 @@ TEST(LiveSession, CutsTheCommentToTheHostsLimitAtACharacterBoundary) {
   live::LiveSession session;
   session.TurnOn(Library());
   // An import name long enough that the sentence is more than the host takes.
-  host.texts[0x401000] = "call dword ptr ds:[<&kernel32." + std::string(240, 'A') + ">]";
+  host.texts[0x401000] = "call dword ptr ds:[<&kernel32." + std::string(260, 'A') + ">]";
   session.OnPause(0, BlockAt(0x401000, 1).data(), host);
   ASSERT_EQ(host.inserts, 1);
   const std::string& written = host.comments[0x401000];
