@@ -361,7 +361,7 @@ Form CountedLoop(const Subject& s) {
 
 // Past this many characters of module and function name (a comment of 60), a call names the
 // function alone.
-constexpr size_t kLongestImportName = 53;
+constexpr size_t kLongestImportName = 52;
 
 Form Call(const Subject& s) {
   if (s.Count() != 1) return Form();
