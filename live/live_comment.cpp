@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "live/call_arguments.h"
 #include "live/conditions.h"
+#include "precise/call_notes.h"
 #include "precise/commenter.h"
 #include "precise/function_context.h"
 
@@ -85,6 +87,10 @@ std::string LiveComment(const precise::PreciseLibrary& library, const std::strin
   std::vector<precise::Instruction> instructions{std::move(instruction)};
   const precise::FunctionView view = precise::AnalyseFunction(std::move(addresses), std::move(instructions), false);
   std::string comment = precise::CommentFunction(library, view)[0];
+  // A call to an import the catalogue knows: its arguments' values by their parameters' names.
+  if (const ApiFunction* function = precise::CallFunction(library, view, 0)) {
+    AppendArgumentValues(*function, registers.general[kEsp], memory, pieces);
+  }
 
   if (!pieces.empty()) {
     comment += kOpen;

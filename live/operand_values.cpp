@@ -38,6 +38,8 @@ size_t OperandBytes(const std::string& size) {
 
 bool EffectiveAddress(const precise::Operand& operand, const Registers& registers, uint32_t& address) {
   if (operand.segment == "fs" || operand.segment == "gs") return false;
+  // [<&dll.f>]: the text names the import, not the slot's address.
+  if (operand.hasImport) return false;
   uint32_t sum = static_cast<uint32_t>(operand.displacement);
   uint32_t value = 0;
   if (!operand.base.empty()) {

@@ -43,7 +43,8 @@ struct OperandValues {
 size_t OperandBytes(const std::string& size);
 
 // The address of a memory operand from the registers; false with a segment whose base the
-// register block does not hold (fs, gs) or a register it cannot name.
+// register block does not hold (fs, gs) or a register it cannot name, and for an import's slot
+// (the text names the import, not its address).
 bool EffectiveAddress(const precise::Operand& operand, const Registers& registers, uint32_t& address);
 
 // True for instructions whose first operand is only written (mov, lea, pop, movzx, setcc, ...).

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "precise/call_notes.h"
 #include "precise/operand_words.h"
 #include "precise/simd_words.h"
 #include "precise/text_helpers.h"
@@ -22,6 +23,8 @@ struct Subject {
   const Instruction& in;
   const InstructionFacts& facts;
   const std::string& m;  // mnemonic
+  // The catalogue's function of each call, looked up once for the function; null: look up here.
+  const std::vector<const ApiFunction*>* apis = nullptr;
 
   size_t Count() const { return in.operands.size(); }
   const Operand& Op(size_t i) const { return in.operands[i]; }
@@ -36,25 +39,56 @@ struct Subject {
 
 using Handler = Form (*)(const Subject&);
 
+// The longest callee name an argument's comment shows.
+constexpr size_t kLongestCallee = 28;
+
 std::string Callee(const Subject& s, size_t call) {
   const Instruction& c = s.view.instructions[call];
   if (c.operands.size() == 1) {
     const Operand& o = c.operands[0];
+    // A long import name would make the argument's comment too long: the function alone, or the
+    // plain words when that is long too.
+    if (const Import* import = ImportOfCall(s.view, call)) {
+      std::string words = ImportWords(*import);
+      if (words.size() > kLongestCallee) words = import->function;
+      if (words.size() <= kLongestCallee) return words;
+      return Render(s.library, Form("noun.callee"));
+    }
     if (o.kind == OperandKind::kCodeTarget) return o.text;
-    if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport)) return ImportWords(o.import);
-    if (!s.view.facts[call].registerImport.module.empty()) return ImportWords(s.view.facts[call].registerImport);
+    if (o.kind == OperandKind::kMemory && o.hasImport) return ImportWords(o.import);
   }
   return Render(s.library, Form("noun.callee"));
 }
 
 std::string Bytes(int64_t n) { return DecimalText(n); }
 
+// The catalogue's function that the call at `call` reaches; null when none.
+const ApiFunction* ApiOf(const Subject& s, size_t call) {
+  if (s.apis != nullptr && !s.apis->empty()) return (*s.apis)[call];
+  return CallFunction(s.library, s.view, call);
+}
+
 // ---- data movement ------------------------------------------------------------------------
 
-Form ArgumentForm(const Subject& s, const char* key, const std::string& source) {
+// A push or store that fills an argument of a later call: with the parameter's name and gloss when
+// the catalogue knows the callee's prototype, else as the callee's 参数N.
+Form ArgumentForm(const Subject& s, const char* key, size_t operand) {
+  const size_t call = static_cast<size_t>(s.facts.argumentOfCall);
+  const bool push = key == "push.arg"sv;
+  if (const ApiFunction* api = ApiOf(s, call)) {
+    const Operand& o = s.Op(operand);
+    int number = 0;
+    // [ebp+0x8] here is an argument of the function itself, not of the one called.
+    std::string source = o.kind == OperandKind::kMemory && StackSlot(o, s.facts.before, number) == SlotKind::kArgument
+                             ? Render(s.library, Form("noun.ownarg").Set(kArgNumber, DecimalText(number)))
+                             : s.Words(operand);
+    const int slot = s.facts.argumentNumber;
+    Form form = ApiArgumentForm(*api, push, slot, std::move(source));
+    if (!form.key.empty()) return form;
+  }
   return Form(key)
-      .Set(kSource, source)
-      .Set(kCallee, Callee(s, static_cast<size_t>(s.facts.argumentOfCall)))
+      .Set(kSource, s.Words(operand))
+      .Set(kCallee, Callee(s, call))
       .Set(kArgNumber, DecimalText(s.facts.argumentNumber));
 }
 
@@ -77,7 +111,7 @@ Form Move(const Subject& s) {
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
     return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
   }
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", s.Words(1));
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
@@ -118,7 +152,7 @@ Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("push.seh");
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", s.Words(0));
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
     if (next.mnemonic == "mov"sv && next.operands.size() == 2 && next.operands[0].text == "ebp"sv &&
@@ -155,6 +189,9 @@ Form EspArithmetic(const Subject& s) {
   const bool grows = (s.m == "sub"sv) == (value > 0);
   const int32_t amount = value < 0 ? -value : value;
   if (!grows && s.facts.removesArguments) {
+    if (s.index > 0 && ApiOf(s, s.index - 1) != nullptr) {
+      return ApiRemovesForm(*ImportOfCall(s.view, s.index - 1), amount / 4, amount);
+    }
     return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
   }
   if (grows && s.facts.prologue) return Form("esp.locals").Set(kBytes, Bytes(amount));
@@ -322,14 +359,24 @@ Form CountedLoop(const Subject& s) {
   return Form(s.m).Set(kJumpTarget, s.Words(0));
 }
 
+// Past this many characters of module and function name (a comment of 60), a call names the
+// function alone.
+constexpr size_t kLongestImportName = 52;
+
 Form Call(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("call.import").Set(kModule, o.import.module).Set(kFunction, o.import.function);
+  if (const ApiFunction* api = ApiOf(s, s.index)) {
+    Form form = ApiCallForm(s.library, *api, *ImportOfCall(s.view, s.index));
+    if (!form.key.empty()) return form;
   }
-  const Import& held = s.facts.registerImport;
-  if (!held.module.empty()) return Form("call.import").Set(kModule, held.module).Set(kFunction, held.function);
+  if (const Import* import = ImportOfCall(s.view, s.index)) {
+    Form form("call.import");
+    form.Set(kModule, import->module).Set(kFunction, import->function);
+    // A long module and function name together would pass the longest comment: the name alone.
+    if (import->module.size() + import->function.size() > kLongestImportName) form.key = "call.import.short";
+    return form;
+  }
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
   return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
 }
@@ -475,12 +522,21 @@ std::string Render(const PreciseLibrary& library, const Form& form) {
   return out;
 }
 
-Form FormFor(const PreciseLibrary& library, const FunctionView& view, size_t index) {
+namespace {
+
+Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t index,
+              const std::vector<const ApiFunction*>* apis) {
   const Instruction& in = view.instructions[index];
   if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
   if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
-  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic};
+  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic, apis};
   return FindHandler(in)(subject);
+}
+
+}  // namespace
+
+Form FormFor(const PreciseLibrary& library, const FunctionView& view, size_t index) {
+  return FormWith(library, view, index, nullptr);
 }
 
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const std::vector<uint32_t>& addresses,
@@ -491,9 +547,10 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const st
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view) {
   std::vector<std::string> comments;
   comments.reserve(view.instructions.size());
+  const std::vector<const ApiFunction*> apis = CallFunctions(library, view);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
     const Instruction& in = view.instructions[i];
-    std::string comment = Render(library, FormFor(library, view, i));
+    std::string comment = Render(library, FormWith(library, view, i, &apis));
     if (comment.empty()) {
       comment = Render(library, Form(in.parsed ? "unknown" : "unparsed").Set(kMnemonic, in.mnemonic.empty() ? "?" : in.mnemonic));
     }

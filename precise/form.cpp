@@ -35,6 +35,8 @@ const char* const kSlotNames[kSlotCount] = {
     "\xC0\xE0\xD0\xCD" "2",              // 类型2
     "\xBC\xC4\xB4\xE6\xC6\xF7",          // 寄存器
     "\xC0\xDB\xBC\xD3\xC6\xF7",          // 累加器
+    "\xB2\xCE\xCA\xFD\xC3\xFB",          // 参数名
+    "\xBA\xAC\xD2\xE5",                  // 含义
 };
 
 int SlotByName(std::string_view name) {

@@ -39,6 +39,8 @@ enum Slot {
   kType2,         // {类型2}
   kRegisterName,  // {寄存器}
   kAccumulator,   // {累加器}
+  kParameterName, // {参数名}: a parameter's name in the API catalogue
+  kGloss,         // {含义}: the catalogue's gloss of that parameter
   kSlotCount
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "precise/call_notes.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -145,6 +146,7 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
   const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
   std::vector<InstructionFacts>& facts = view.facts;
   int number = 0;
+  size_t nearestPush = call;
   for (size_t i = call; i-- > 0 && number < limit;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
@@ -152,6 +154,7 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
       if (facts[i].prologue) break;
       facts[i].argumentOfCall = static_cast<int>(call);
       facts[i].argumentNumber = ++number;
+      if (number == 1) nearestPush = i;
       continue;
     }
     if (!in.parsed || ChangesEsp(in) || in.mnemonic == "call"sv || in.mnemonic == "pop"sv ||
@@ -159,7 +162,28 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
       break;
     }
   }
-  if (number > 0) return number;
+  if (number > 0) {
+    // A store into [esp+N] between the last push and the call replaces that pushed argument (a
+    // push that only made room, then the store): the store nearest the call fills the slot.
+    for (size_t i = call; i-- > nearestPush + 1;) {
+      const Instruction& in = view.instructions[i];
+      if (in.mnemonic != "mov"sv || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
+          in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
+          in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
+        continue;
+      }
+      const int slot = static_cast<int>(in.operands[0].displacement / 4) + 1;
+      for (size_t k = nearestPush + 1; k-- > 0 && k + 4 * kMostArguments >= call;) {
+        if (facts[k].argumentOfCall != static_cast<int>(call) || facts[k].argumentNumber != slot) continue;
+        facts[k].argumentOfCall = -1;
+        facts[k].argumentNumber = 0;
+        facts[i].argumentOfCall = static_cast<int>(call);
+        facts[i].argumentNumber = slot;
+        break;
+      }
+    }
+    return number;
+  }
   // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
   // begins at [esp] is taken for arguments; the store met first (nearest the call) counts.
   // displacement -> store, sorted below; a handful at most, so a vector beats a tree.
@@ -167,8 +191,9 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
   for (size_t i = call; i-- > 0;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
+    // A store made before a conditional jump still feeds the call that the fall-through reaches.
     if (!in.parsed || ChangesEsp(in) || in.mnemonic == "call"sv || in.mnemonic == "push"sv || in.mnemonic == "pop"sv ||
-        StartsWith(in.mnemonic, "j") || IsReturn(in.mnemonic)) {
+        (StartsWith(in.mnemonic, "j") && !IsConditionalJump(in.mnemonic)) || IsReturn(in.mnemonic)) {
       break;
     }
     if ((in.mnemonic == "mov"sv || in.mnemonic == "movss"sv || in.mnemonic == "movsd"sv || in.mnemonic == "fstp"sv ||
@@ -443,6 +468,7 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   }
   FindFlagSetters(view);
   TrackRegisterImports(view);
+  TrackHeldImports(view);
   return view;
 }
 

@@ -33,7 +33,8 @@ struct InstructionFacts {
   bool restoresAfterCallee = false;
   // A conditional instruction: the instruction whose flags it reads, -1 when not known.
   int flagSetter = -1;
-  // call reg: the import the register was loaded with; empty module when none.
+  // call reg: the import the register was loaded with; a call to an import thunk: the thunk's
+  // import (see ResolveThunkCalls); empty module when none.
   Import registerImport;
   bool isJumpTarget = false;
 };

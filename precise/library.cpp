@@ -1,5 +1,6 @@
 #include "precise/library.h"
 
+#include "libraries/api_catalogue.h"
 #include "platform/platform.h"
 #include "precise/text_helpers.h"
 
@@ -70,6 +71,8 @@ bool LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library) {
   std::string bytes;
   if (!platform::IsExistingFile(path) || !platform::ReadWholeFile(path, bytes)) return false;
   library = PreciseLibraryFromBytes(bytes);
+  auto catalogue = std::make_shared<ApiCatalogue>();
+  if (LoadApiCatalogueFrom(folder, *catalogue)) library.catalogue = std::move(catalogue);
   return true;
 }
 

@@ -7,10 +7,13 @@
 // LF is accepted too). The first line of a key is the one used.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+struct ApiCatalogue;
 
 namespace precise {
 
@@ -24,6 +27,9 @@ struct LibraryLine {
 struct PreciseLibrary {
   std::vector<LibraryLine> lines;  // every line that is not empty or a note, in file order
   std::unordered_map<std::string, std::string> templates;  // key -> template of its first line
+  // The API catalogue of the same folder, which lets a call to an import say what the function
+  // does and a push name the parameter it fills; null when there is none.
+  std::shared_ptr<const ApiCatalogue> catalogue;
 
   // The template of that key, or null.
   const std::string* Find(std::string_view key) const;
@@ -37,8 +43,9 @@ extern const char* const kPreciseLibraryMissingMessage;
 // The library made of a file's bytes (up to the first zero byte).
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes);
 
-// Reads kPreciseLibraryFileName from `folder` (code page 936, no trailing separator). False when
-// the file is missing or cannot be read: the precise engine is then unavailable.
+// Reads kPreciseLibraryFileName from `folder` (code page 936, no trailing separator), and the API
+// catalogue beside it when there is one. False when the library is missing or cannot be read: the
+// precise engine is then unavailable (a missing catalogue only leaves the calls undescribed).
 bool LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library);
 
 }  // namespace precise

@@ -4,7 +4,8 @@
 #include "precise/function_split.h"
 #include "walk/line_output.h"
 
-PreciseWalk WalkFunctionPrecisely(WalkPane& pane, const precise::PreciseLibrary& library, int stepLimit) {
+PreciseWalk WalkFunctionPrecisely(WalkPane& pane, const precise::PreciseLibrary& library, int stepLimit,
+                                  const precise::ImportThunks* thunks) {
   std::vector<uint32_t> addresses;
   std::vector<Text> texts;
   PreciseWalk walk;
@@ -21,7 +22,8 @@ PreciseWalk WalkFunctionPrecisely(WalkPane& pane, const precise::PreciseLibrary&
   for (const Text& text : texts) instructions.push_back(precise::ParseInstruction(text));
   // The walk starts where the user selected: the function's entry when it looks like one.
   const bool entry = precise::StartsLikeAnEntry(addresses, instructions);
-  const precise::FunctionView view = precise::AnalyseFunction(addresses, std::move(instructions), entry);
+  precise::FunctionView view = precise::AnalyseFunction(addresses, std::move(instructions), entry);
+  if (thunks != nullptr) precise::ResolveThunkCalls(view, *thunks);
   std::vector<Text> comments = precise::CommentFunction(library, view);
 
   walk.rows.resize(texts.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "precise/call_notes.h"
 #include "precise/library.h"
 #include "walk/comment_output.h"
 #include "walk/walk.h"
@@ -22,9 +23,10 @@ struct PreciseWalk {
   WalkEnd end = WalkEnd::kStopped;
 };
 
-// Steps the pane as WalkFunction does, then comments what it collected.
+// Steps the pane as WalkFunction does, then comments what it collected. A call to one of `thunks`
+// is said as a call to its import (the host's own text already names the import).
 PreciseWalk WalkFunctionPrecisely(WalkPane& pane, const precise::PreciseLibrary& library,
-                                  int stepLimit = kWalkStepLimit);
+                                  int stepLimit = kWalkStepLimit, const precise::ImportThunks* thunks = nullptr);
 
 // Every row's comment into the column, each cut to what the host takes.
 void WritePreciseWalk(const PreciseWalk& walk, CommentColumn& column);

@@ -268,6 +268,33 @@ TEST(LiveComment, SaysTheValuesAndTheJump) {
   for (const auto& c : cases) EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
 }
 
+TEST(LiveComment, NamesTheArgumentValuesAtACallToAnImport) {
+  live::Registers r;
+  r.eip = 0x00401000;
+  r.general[live::kEsp] = 0x0012FF40;
+  FakeMemory memory;
+  memory.Put32(0x0012FF40, 0x64);
+  memory.Put32(0x0012FF44, 0x0);
+  memory.Put32(0x0012FF48, 0x00403000);
+  const struct {
+    const char* text;
+    uint32_t esp;
+    const char* expected;
+  } cases[] = {
+      {"call dword ptr ds:[<&kernel32.Sleep>]", 0x0012FF40,
+       "调用Sleep：让当前线程暂停参数1毫秒，无返回值（dwMilliseconds=0x64）"},
+      {"call <jmp.&msvcrt.fopen>", 0x0012FF44,
+       "调用fopen：打开文件流，eax为FILE指针（失败为0）（Filename=0x0，Mode=0x403000）"},
+      {"call <jmp.&kernel32.Sleep>", 0x0012FF00, "调用Sleep：让当前线程暂停参数1毫秒，无返回值（参数[0x0012FF00]不可读）"},
+      {"call dword ptr ds:[<&kernel32.GetTickCount>]", 0x0012FF00,
+       "调用GetTickCount：取开机以来经过的毫秒数，eax为毫秒数"},
+  };
+  for (const auto& c : cases) {
+    r.general[live::kEsp] = c.esp;
+    EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
+  }
+}
+
 // A host that records what the session asks of it.
 class FakeLiveHost : public live::LiveHost {
  public:
@@ -362,7 +389,7 @@ TEST(LiveSession, CutsTheCommentToTheHostsLimitAtACharacterBoundary) {
   live::LiveSession session;
   session.TurnOn(Library());
   // An import name long enough that the sentence is more than the host takes.
-  host.texts[0x401000] = "call dword ptr ds:[<&kernel32." + std::string(240, 'A') + ">]";
+  host.texts[0x401000] = "call dword ptr ds:[<&kernel32." + std::string(260, 'A') + ">]";
   session.OnPause(0, BlockAt(0x401000, 1).data(), host);
   ASSERT_EQ(host.inserts, 1);
   const std::string& written = host.comments[0x401000];

@@ -12,10 +12,13 @@ namespace {
 
 const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
+// The shipped library without the API catalogue: calls and arguments in the plain forms, as when
+// the catalogue file is missing (call_notes_test has them with it).
 const precise::PreciseLibrary& Shipped() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
     if (!precise::LoadPreciseLibrary(kShippedFolder, loaded)) throw std::runtime_error("no precise library");
+    loaded.catalogue = nullptr;
     return loaded;
   }();
   return library;
@@ -85,7 +88,7 @@ const FunctionCase kCases[] = {
       {"push dword ptr ss:[esp+0xc]", u8"把参数1入栈，作为msvcrt.fopen的参数1"},
       {"call dword ptr ds:[<&msvcrt.fopen>]", u8"调用msvcrt中的导入函数fopen"},
       {"add esp,0xc", u8"调用返回后清理栈上的3个参数（12字节）"},
-      {"retn 0x8", u8"返回调用者，并从栈中弹出8字节参数（2个）"}}},
+      {"retn 0x8", u8"返回调用者并弹出2个参数（8字节，stdcall方式）"}}},
     {"an import through a register keeps its own letter case",
      {{"mov esi,dword ptr ds:[<&KERNEL32.GetTickCount>]", u8"把导入函数kernel32.GetTickCount的地址放入esi"},
       {"call esi", u8"调用kernel32中的导入函数GetTickCount"},

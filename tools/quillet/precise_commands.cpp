@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "libraries/feature_library.h"
+#include "precise/call_notes.h"
 #include "precise/commenter.h"
 #include "precise/function_split.h"
 #include "precise/library_check.h"
@@ -40,13 +41,13 @@ struct PendingFunction {
 
 // `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
 // function; after a jmp it may be the rest of the same function.
-void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
-                   std::string& out) {
+void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
+                   bool afterReturn, bool full, std::string& out) {
   if (pending.addresses.empty()) return;
   const std::vector<std::string> texts = std::move(pending.texts);
   const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
-  const precise::FunctionView view =
-      precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
+  precise::FunctionView view = precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
+  precise::ResolveThunkCalls(view, thunks);
   const std::vector<std::string> comments = precise::CommentFunction(library, view);
   for (size_t i = 0; i < texts.size(); ++i) out += FormatWalkLine(view.addresses[i], texts[i], comments[i], full);
   pending.Clear();
@@ -69,7 +70,15 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   precise::PreciseLibrary library;
   if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
   ListingInput listing(options, console);
-  if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
+  if (!listing.Open()) return kExitFailure;
+  // The first reading checks every line and, when there is a catalogue to say what an import
+  // does, finds the import thunks, which may come after the calls to them.
+  precise::ImportThunks thunks;
+  const bool checked = library.catalogue ? listing.ForEachLineText([&](ListingLineText& line) {
+    precise::NoteImportThunk(line.address, line.text, thunks);
+  })
+                                         : listing.CheckAllLines();
+  if (!checked) return kExitFailure;
 
   PendingFunction pending;
   precise::FunctionExtent extent;
@@ -84,11 +93,11 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     pending.texts.push_back(line.text);
     pending.instructions.push_back(std::move(instruction));
     if (!ends) return;
-    PrintFunction(library, pending, afterReturn, !options.brief, out);
+    PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
     if (out.size() >= 64 * 1024) Flush(out, options.encoding, console);
   });
-  PrintFunction(library, pending, afterReturn, !options.brief, out);
+  PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
   Flush(out, options.encoding, console);
   console.out.flush();
   return read && console.out ? kExitSuccess : kExitFailure;
@@ -108,9 +117,14 @@ int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t star
     console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
     return kExitFailure;
   }
+  precise::ImportThunks thunks;
+  if (library.catalogue) {
+    for (const ListingLine& line : lines) precise::NoteImportThunk(line.address, line.text, thunks);
+  }
   // The host's precise walk, with the listing as the pane.
   ListingPane pane(lines, at);
-  const std::string out = PreciseWalkLines(WalkFunctionPrecisely(pane, library), !options.brief);
+  const std::string out =
+      PreciseWalkLines(WalkFunctionPrecisely(pane, library, kWalkStepLimit, &thunks), !options.brief);
   console.out << ForOutput(out, options.encoding);
   console.out.flush();
   return console.out ? kExitSuccess : kExitFailure;

@@ -1,0 +1,290 @@
+#include "precise/call_notes.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "precise/commenter.h"
+#include "precise/text_helpers.h"
+
+namespace precise {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// The longest comment the engine says; a description that would make the call's comment longer
+// is said on its own.
+constexpr int kLongestComment = 60;
+
+// Which part of a parameter wider than 4 bytes one slot holds: "的低32位", "的高32位", "的第3个双字".
+std::string SlotPart(const ApiParameter& parameter, int slot) {
+  if (parameter.slots < 2) return "";
+  if (parameter.slots == 2) return slot == 0 ? "\xB5\xC4\xB5\xCD" "32" "\xCE\xBB" : "\xB5\xC4\xB8\xDF" "32" "\xCE\xBB";
+  return "\xB5\xC4\xB5\xDA" + DecimalText(slot + 1) + "\xB8\xF6\xCB\xAB\xD7\xD6";
+}
+
+bool ImportOperand(const Operand& operand) {
+  return operand.kind == OperandKind::kImport || (operand.kind == OperandKind::kMemory && operand.hasImport && operand.absolute);
+}
+
+}  // namespace
+
+const Import* ImportOfCall(const FunctionView& view, size_t call) {
+  const Instruction& in = view.instructions[call];
+  if (in.mnemonic != "call"sv || in.operands.size() != 1) return nullptr;
+  if (ImportOperand(in.operands[0])) return &in.operands[0].import;
+  const Import& held = view.facts[call].registerImport;
+  return held.module.empty() ? nullptr : &held;
+}
+
+const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call) {
+  if (!library.catalogue) return nullptr;
+  const Import* import = ImportOfCall(view, call);
+  return import == nullptr ? nullptr : FindApiFunction(*library.catalogue, import->module, import->function);
+}
+
+std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, const FunctionView& view) {
+  std::vector<const ApiFunction*> functions;
+  if (!library.catalogue) return functions;
+  functions.resize(view.instructions.size(), nullptr);
+  for (size_t i = 0; i < view.instructions.size(); ++i) {
+    if (view.instructions[i].mnemonic == "call"sv) functions[i] = CallFunction(library, view, i);
+  }
+  return functions;
+}
+
+namespace {
+
+// The callee-saved registers by number, -1 for the others.
+int HeldRegister(const std::string& name) {
+  static const std::string_view kNames[] = {"ebx", "esi", "edi", "ebp"};
+  for (int i = 0; i < 4; ++i) {
+    if (name == kNames[i]) return i;
+  }
+  return -1;
+}
+
+// The held registers (a bit per HeldRegister number) an instruction writes without naming them.
+unsigned ImplicitWrites(const Instruction& in) {
+  static const std::string_view kStringOps[] = {
+      "movs", "movsb", "movsw", "movsd", "stos", "stosb", "stosw", "stosd", "lods", "lodsb", "lodsw", "lodsd",
+      "scas", "scasb", "scasw", "scasd", "cmps", "cmpsb", "cmpsw", "cmpsd", "ins",  "insb",  "insw",  "insd",
+      "outs", "outsb", "outsw", "outsd"};
+  constexpr unsigned kEbx = 1, kEsi = 2, kEdi = 4, kEbp = 8;
+  const std::string& m = in.mnemonic;
+  if (m == "cpuid"sv || m == "cmpxchg8b"sv) return kEbx;
+  if (m == "leave"sv || m == "enter"sv) return kEbp;
+  if (m == "popad"sv) return kEbx | kEsi | kEdi | kEbp;
+  const bool sseMove = m == "movsd"sv && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+                         return o.kind == OperandKind::kRegister;
+                       });
+  if (!sseMove && std::find(std::begin(kStringOps), std::end(kStringOps), m) != std::end(kStringOps)) return kEsi | kEdi;
+  return 0;
+}
+
+// pop r among the restores right before a return: r gets the caller's value back for the return,
+// and the code after the return (reached by a jump) still holds what it held.
+bool RestoresBeforeReturn(const FunctionView& view, size_t pop) {
+  for (size_t i = pop + 1; i < view.instructions.size() && i <= pop + 6; ++i) {
+    const Instruction& next = view.instructions[i];
+    if (IsReturn(next.mnemonic)) return true;
+    if (next.mnemonic != "pop"sv && next.mnemonic != "leave"sv) return false;
+  }
+  return false;
+}
+
+
+bool LoadsImport(const Instruction& in) {
+  return in.mnemonic == "mov"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+         in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
+         in.operands[1].absolute;
+}
+
+// One stretch of code that no jump from before it leads past: [begin, end). A call through r holds
+// the import that the write of r before it loaded when every jump that lands between that load
+// and the call comes from where r still holds it: after the load and before r's next write.
+void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
+  std::vector<size_t> writes[4];
+  std::vector<std::pair<size_t, size_t>> jumps;  // source, target
+  bool anyCall = false;
+  for (size_t i = begin; i < end; ++i) {
+    const Instruction& in = view.instructions[i];
+    if (!in.parsed) return;
+    if (const unsigned implicit = ImplicitWrites(in)) {
+      for (int reg = 0; reg < 4; ++reg) {
+        if (implicit & (1u << reg)) writes[reg].push_back(i);
+      }
+    }
+    if (in.mnemonic == "call"sv && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
+        HeldRegister(in.operands[0].reg.full) >= 0) {
+      anyCall = true;
+    }
+    if ((StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands.size() == 1 &&
+        in.operands[0].kind == OperandKind::kCodeTarget) {
+      const auto first = view.addresses.begin() + static_cast<std::ptrdiff_t>(begin);
+      const auto last = view.addresses.begin() + static_cast<std::ptrdiff_t>(end);
+      const auto found = std::lower_bound(first, last, in.operands[0].value);
+      if (found != last && *found == in.operands[0].value) {
+        jumps.emplace_back(i, static_cast<size_t>(found - view.addresses.begin()));
+      }
+    }
+    if (in.mnemonic == "pop"sv && RestoresBeforeReturn(view, i)) continue;
+    const bool reads = in.mnemonic == "cmp"sv || in.mnemonic == "test"sv || in.mnemonic == "push"sv ||
+                       in.mnemonic == "call"sv || StartsWith(in.mnemonic, "j");
+    for (size_t k = 0; k < in.operands.size() && k < 2; ++k) {
+      const Operand& o = in.operands[k];
+      // The first operand is written unless the instruction only reads; xchg writes both.
+      if (o.kind != OperandKind::kRegister || (k == 0 ? reads : in.mnemonic != "xchg"sv)) continue;
+      const int reg = HeldRegister(o.reg.full);
+      if (reg >= 0) writes[reg].push_back(i);
+    }
+  }
+  if (!anyCall) return;
+  for (size_t i = begin; i < end; ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kRegister ||
+        !view.facts[i].registerImport.module.empty()) {
+      continue;
+    }
+    const int reg = HeldRegister(in.operands[0].reg.full);
+    if (reg < 0) continue;
+    const std::vector<size_t>& w = writes[reg];
+    const auto after = std::lower_bound(w.begin(), w.end(), i);  // the first write at or after the call
+    if (after == w.begin() || !LoadsImport(view.instructions[*(after - 1)])) continue;
+    const size_t load = *(after - 1);
+    const size_t next = after == w.end() ? end : *after;
+    const bool held = std::all_of(jumps.begin(), jumps.end(), [&](const std::pair<size_t, size_t>& jump) {
+      return jump.second <= load || jump.second > i || (jump.first > load && jump.first < next);
+    });
+    if (held) view.facts[i].registerImport = view.instructions[load].operands[1].import;
+  }
+}
+
+}  // namespace
+
+void TrackHeldImports(FunctionView& view) {
+  // The view may hold several functions (and thunks between them): each stretch that ends in a
+  // return or an indirect jmp that no earlier jump leads past is looked at alone.
+  const size_t count = view.instructions.size();
+  // Most functions have no call through a register left unnamed, or no load from the import
+  // table: nothing to do then.
+  bool unnamedCall = false;
+  bool load = false;
+  for (size_t i = 0; i < count && !(unnamedCall && load); ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.operands.empty() || in.operands[0].kind != OperandKind::kRegister) continue;
+    if (in.mnemonic == "call"sv && HeldRegister(in.operands[0].reg.full) >= 0 &&
+        view.facts[i].registerImport.module.empty()) {
+      unnamedCall = true;
+    }
+    load = load || LoadsImport(in);
+  }
+  if (!unnamedCall || !load) return;
+  // Jump targets are found by their address: a listing's addresses rise.
+  if (!std::is_sorted(view.addresses.begin(), view.addresses.end())) return;
+  size_t begin = 0;
+  uint32_t furthest = 0;  // the furthest target of a jump so far in the stretch
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
+        (StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands[0].value > furthest) {
+      furthest = in.operands[0].value;
+    }
+    const bool ends = IsReturn(in.mnemonic) || (in.mnemonic == "jmp"sv && in.operands.size() == 1 &&
+                                                in.operands[0].kind != OperandKind::kCodeTarget);
+    if (ends && (i + 1 == count || furthest < view.addresses[i + 1])) {
+      TrackHeldImportsIn(view, begin, i + 1);
+      begin = i + 1;
+      furthest = 0;
+    }
+  }
+  if (begin < count) TrackHeldImportsIn(view, begin, count);
+}
+
+bool IsImportThunk(const Instruction& instruction, Import& import) {
+  if (instruction.mnemonic != "jmp"sv || instruction.operands.size() != 1 || !ImportOperand(instruction.operands[0])) {
+    return false;
+  }
+  import = instruction.operands[0].import;
+  return true;
+}
+
+void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks) {
+  const bool jump = text.size() > 4 && (text[0] == 'j' || text[0] == 'J') && (text[1] == 'm' || text[1] == 'M') &&
+                    (text[2] == 'p' || text[2] == 'P') && text[3] == ' ';
+  if (!jump || text.find("<") == std::string_view::npos) return;
+  Import import;
+  if (IsImportThunk(ParseInstruction(text), import)) thunks.emplace(address, std::move(import));
+}
+
+void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
+  if (thunks.empty()) return;
+  for (size_t i = 0; i < view.instructions.size(); ++i) {
+    const Instruction& in = view.instructions[i];
+    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
+    const auto found = thunks.find(in.operands[0].value);
+    if (found != thunks.end()) view.facts[i].registerImport = found->second;
+  }
+}
+
+ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
+  ParameterAtSlot at;
+  if (!function.hasPrototype || slot < 1) return at;
+  int first = 1;  // the first slot of the parameter
+  for (size_t p = 0; p < function.parameters.size(); ++p) {
+    const ApiParameter& parameter = function.parameters[p];
+    if (slot < first + parameter.slots) {
+      at.kind = ParameterAtSlot::kNamed;
+      at.parameter = &parameter;
+      at.number = static_cast<int>(p) + 1;
+      at.slotInParameter = slot - first;
+      return at;
+    }
+    first += parameter.slots;
+  }
+  if (function.variadic) {
+    at.kind = ParameterAtSlot::kVariadic;
+    at.number = static_cast<int>(function.parameters.size()) + (slot - first) + 1;
+  }
+  return at;
+}
+
+Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import) {
+  if (function.description.empty()) return Form();
+  Form form("call.api");
+  form.Set(kModule, import.module).Set(kFunction, import.function).Set(kDescription, function.description);
+  if (DisplayLength(Render(library, form)) <= kLongestComment) return form;
+  form.key = "call.api.long";
+  return form;
+}
+
+Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string source) {
+  const ParameterAtSlot at = FindParameterAtSlot(function, slot);
+  if (at.kind == ParameterAtSlot::kNone || source.empty()) return Form();
+  std::string key = push ? "push.api" : "mov.api";
+  Form form;
+  form.Set(kSource, std::move(source)).Set(kArgNumber, DecimalText(at.number)).Set(kFunction, function.name);
+  if (at.kind == ParameterAtSlot::kVariadic) {
+    key += ".vararg";
+  } else if (at.parameter->name.empty()) {
+    return Form();  // the prototype gives no name: the plain form says 参数N of the callee
+  } else {
+    form.Set(kParameterName, at.parameter->name + SlotPart(*at.parameter, at.slotInParameter));
+    if (at.parameter->gloss.empty()) {
+      key += ".plain";
+    } else {
+      form.Set(kGloss, at.parameter->gloss);
+    }
+  }
+  form.key = std::move(key);
+  return form;
+}
+
+Form ApiRemovesForm(const Import& import, int count, int bytes) {
+  return Form("esp.args.api")
+      .Set(kFunction, import.function)
+      .Set(kCount, DecimalText(count))
+      .Set(kBytes, DecimalText(bytes));
+}
+
+}  // namespace precise

@@ -1,0 +1,68 @@
+// Calls to imported functions said with the API catalogue: what the function does and what it
+// leaves in eax, the parameter that each push or [esp+N] store fills, whose arguments add esp
+// removes. And the module's own import thunks, so that a call to one is a call to its import.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "libraries/api_catalogue.h"
+#include "precise/form.h"
+#include "precise/function_context.h"
+#include "precise/instruction.h"
+#include "precise/library.h"
+
+namespace precise {
+
+// The import a call reaches: named in its operand, held in the register it calls, or behind the
+// thunk it calls. Null when it reaches none (or the instruction is no call).
+const Import* ImportOfCall(const FunctionView& view, size_t call);
+
+// The catalogue's entry for every call of the function, by instruction index (null for the other
+// instructions and for functions the catalogue does not know): looked up once per call. Empty
+// when the library has no catalogue.
+std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, const FunctionView& view);
+
+// The catalogue's entry for the function reached by one call; null when none.
+const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call);
+
+// Compilers load a callee-saved register (ebx, esi, edi, ebp) once with `mov r,[<&dll.f>]` and
+// call through it in several places, across jumps and loops: `call r` holds dll.f when r's last
+// write before it is that load and every jump landing between them comes from where r holds it.
+void TrackHeldImports(FunctionView& view);
+
+// Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.
+using ImportThunks = std::unordered_map<uint32_t, Import>;
+
+// Whether the instruction is an import thunk's jump; `import` is then its import.
+bool IsImportThunk(const Instruction& instruction, Import& import);
+
+// Adds the instruction at `address` to `thunks` when its text is an import thunk's jump; reads
+// only the texts that begin with "jmp" and name an import.
+void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks);
+
+// Takes every direct call to one of `thunks` for a call to its import.
+void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks);
+
+// The catalogue's parameter that the 4-byte argument slot `slot` (1 = [esp] at the call) fills.
+struct ParameterAtSlot {
+  enum Kind { kNone, kNamed, kVariadic } kind = kNone;
+  const ApiParameter* parameter = nullptr;  // kNamed
+  int number = 0;                           // the parameter's 1-based place in the list
+  int slotInParameter = 0;                  // kNamed: 0 for its first (lowest) slot
+};
+ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot);
+
+// The forms with the catalogue's words; an empty key when the catalogue does not tell enough
+// and the plain form is to be said instead.
+//   call.api        调用{函数}：{说明}  (call.api.long, {说明} alone, when that is too long)
+//   push.api / mov.api (.plain without a gloss, .vararg past the fixed parameters)
+//   esp.args.api    add esp after the call, naming the function
+Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import);
+Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string source);
+Form ApiRemovesForm(const Import& import, int count, int bytes);
+
+}  // namespace precise
