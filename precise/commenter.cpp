@@ -468,10 +468,8 @@ Handler FindHandler(const Instruction& in) {
 }  // namespace
 
 std::string Render(const PreciseLibrary& library, const Form& form) {
-  if (form.key.empty()) return "";
-  const std::string* templ = library.Find(form.key);
   std::string out;
-  if (templ == nullptr || !FillTemplate(*templ, form, out)) return "";
+  AppendRendered(library, form, out);
   return out;
 }
 

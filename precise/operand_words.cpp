@@ -16,9 +16,9 @@ constexpr int64_t kMostParameters = 16;
 // A form without placeholders, such as a size or a fixed noun: a template without braces is the
 // text itself, so no form is built for it.
 std::string FixedWords(const PreciseLibrary& library, std::string key) {
-  const std::string* templ = library.Find(key);
+  const CompiledTemplate* templ = library.FindCompiled(key);
   if (templ == nullptr) return "";
-  if (templ->find_first_of("{}") == std::string::npos) return *templ;
+  if (templ->plain) return templ->templ;
   return Render(library, Form(std::move(key)));
 }
 
