@@ -112,7 +112,7 @@ Form Exchange(const Subject& s) {
   return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
-bool IsCalleeSaved(const std::string& reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
+bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
 
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();

@@ -1,8 +1,10 @@
 #include "precise/instruction.h"
 
-#include <string_view>
 #include <array>
-#include <unordered_map>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "precise/text_helpers.h"
 
@@ -294,45 +296,67 @@ bool ParseOperand(std::string_view original, const std::string& mnemonic, Operan
 
 }  // namespace
 
-bool LookUpRegister(std::string_view name, Register& reg) {
-  if (name.size() > 6 || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0" is the shortest
-  // Every register name begins with a letter: numbers and addresses are turned away at once.
-  if (name[0] < 'a' || name[0] > 'z') return false;
-  if (name.size() <= 3) {
-    for (const RegisterRow& row : kRegisters) {
-      // Two or three letters: compared by hand, a library compare costs more than the search.
-      if (row.name.size() == name.size() && row.name[0] == name[0] && row.name[1] == name[1] &&
-          (name.size() == 2 || row.name[2] == name[2])) {
-        reg.name.assign(row.name.data(), row.name.size());
-        reg.cls = row.cls;
-        reg.size = row.size;
-        reg.full.assign(row.full.data(), row.full.size());
-        return true;
+namespace {
+
+// Every register name (at most six letters) packed into a number, for one look-up in a table
+// built once.
+constexpr size_t kLongestRegisterName = 6;
+
+uint64_t PackName(std::string_view name) {
+  uint64_t packed = 0;
+  for (const char c : name) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
+struct RegisterTable {
+  std::vector<std::string> numberedNames;  // "st(0)", "xmm31", ...: the views' storage
+  std::vector<std::pair<uint64_t, Register>> slots;  // open addressing; a key of 0 is free
+  size_t mask = 0;
+
+  static size_t Hash(uint64_t packed) { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 40); }
+
+  void Add(std::string_view name, const Register& reg) {
+    size_t at = Hash(PackName(name)) & mask;
+    while (slots[at].first != 0) at = (at + 1) & mask;
+    slots[at] = {PackName(name), reg};
+  }
+
+  RegisterTable() {
+    size_t count = std::size(kRegisters);
+    for (const NumberedFamily& family : kNumbered) count += static_cast<size_t>(family.count);
+    numberedNames.reserve(count);  // never reallocated: the registers view these strings
+    slots.resize(1024);
+    mask = slots.size() - 1;
+    for (const RegisterRow& row : kRegisters) Add(row.name, Register{row.name, row.cls, row.size, row.full});
+    for (const NumberedFamily& family : kNumbered) {
+      for (int n = 0; n < family.count; ++n) {
+        numberedNames.push_back(std::string(family.stem) + family.open + std::to_string(n) + family.close);
+        const std::string_view name = numberedNames.back();
+        Add(name, Register{name, family.cls, family.size, {}});
       }
     }
   }
-  for (const NumberedFamily& family : kNumbered) {
-    const std::string_view stem = family.stem;
-    const std::string_view open = family.open;
-    const std::string_view close = family.close;
-    if (!StartsWith(name, stem) || !StartsWith(name.substr(stem.size()), open) || !EndsWith(name, close) ||
-        name.size() < stem.size() + open.size() + close.size()) {
-      continue;
+
+  const Register* Find(std::string_view name) const {
+    const uint64_t packed = PackName(name);
+    for (size_t at = Hash(packed) & mask; slots[at].first != 0; at = (at + 1) & mask) {
+      if (slots[at].first == packed) return &slots[at].second;
     }
-    const size_t from = stem.size() + open.size();
-    const std::string_view number = name.substr(from, name.size() - from - close.size());
-    uint32_t n = 0;
-    if (number.empty() || number.size() > 2 || (number.size() == 2 && number[0] == '0') || !ParseNumber(number, n) ||
-        n >= static_cast<uint32_t>(family.count)) {
-      continue;
-    }
-    reg.name.assign(name.data(), name.size());
-    reg.cls = family.cls;
-    reg.size = family.size;
-    reg.full.clear();
-    return true;
+    return nullptr;
   }
-  return false;
+};
+
+}  // namespace
+
+bool LookUpRegister(std::string_view name, Register& reg) {
+  if (name.size() > kLongestRegisterName || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0"
+  // Every register name begins with a letter: numbers and addresses are turned away at once.
+  if (name[0] < 'a' || name[0] > 'z') return false;
+  static const RegisterTable kTable;
+  const Register* found = kTable.Find(name);
+  if (found == nullptr) return false;
+  reg = *found;
+  return true;
 }
 
 Instruction ParseInstruction(std::string_view text) {

@@ -22,8 +22,8 @@ std::string FixedWords(const PreciseLibrary& library, std::string key) {
   return Render(library, Form(std::move(key)));
 }
 
-std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
-  return FixedWords(library, "size." + (size.empty() ? std::string("none") : size));
+std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
+  return FixedWords(library, "size." + std::string(size.empty() ? "none"sv : size));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ std::string AddressWords(const Operand& operand) {
   std::string words = "[" + operand.expression + "]";
   if (operand.segment == "fs"sv || operand.segment == "gs"sv || (operand.segment == "es"sv && operand.base != "edi"sv) ||
       operand.segment == "cs"sv) {
-    words = operand.segment + ":" + words;
+    words = std::string(operand.segment) + ":" + words;
   }
   return words;
 }
@@ -79,7 +79,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
 std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return operand.reg.name == "st"sv ? std::string("st(0)") : operand.reg.name;
+      return std::string(operand.reg.name == "st"sv ? "st(0)"sv : operand.reg.name);
     case OperandKind::kImmediate:
       return ConstantWords(operand);
     case OperandKind::kCodeTarget:

@@ -14,7 +14,8 @@ using precise::ParseInstruction;
 std::string Describe(const Operand& o) {
   switch (o.kind) {
     case OperandKind::kRegister:
-      return "reg " + o.reg.name + "/" + std::to_string(o.reg.size) + (o.reg.full.empty() ? "" : "/" + o.reg.full);
+      return "reg " + std::string(o.reg.name) + "/" + std::to_string(o.reg.size) +
+             (o.reg.full.empty() ? "" : "/" + std::string(o.reg.full));
     case OperandKind::kImmediate:
       return "imm " + std::to_string(o.value) + " signed " + std::to_string(o.Signed());
     case OperandKind::kCodeTarget:
@@ -24,7 +25,8 @@ std::string Describe(const Operand& o) {
     case OperandKind::kImport:
       return std::string("import ") + o.import.module + "." + o.import.function + (o.import.thunk ? " thunk" : "");
     case OperandKind::kMemory: {
-      std::string d = "mem " + o.size + " " + o.segment + ":" + o.base + "+" + o.index + "*" + std::to_string(o.scale) +
+      std::string d = "mem " + std::string(o.size) + " " + std::string(o.segment) + ":" + std::string(o.base) + "+" +
+                      std::string(o.index) + "*" + std::to_string(o.scale) +
                       "+" + std::to_string(o.displacement);
       if (o.absolute) d += " absolute";
       if (o.hasImport) d += " import " + o.import.module + "." + o.import.function;
