@@ -247,7 +247,8 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
 }
 
 bool ParseOperand(std::string_view original, const std::string& mnemonic, Operand& operand) {
-  operand.text = LowerAscii(original);
+  operand.text.assign(original.data(), original.size());
+  LowerAsciiInPlace(operand.text);
   std::string lowerWithImport;  // only where the text keeps an import's own letter case
   std::string_view lower = operand.text;
   if (lower.find('<') != std::string_view::npos) {
@@ -361,7 +362,7 @@ bool LookUpRegister(std::string_view name, Register& reg) {
 
 Instruction ParseInstruction(std::string_view text) {
   Instruction instruction;
-  instruction.text = std::string(text);
+  instruction.text.assign(text.data(), text.size());
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -384,7 +385,8 @@ Instruction ParseInstruction(std::string_view text) {
   for (char c : mnemonic) {
     if (!IsIdentifierChar(c) && c != '.') return instruction;
   }
-  instruction.mnemonic = LowerAscii(mnemonic);
+  instruction.mnemonic.assign(mnemonic.data(), mnemonic.size());
+  LowerAsciiInPlace(instruction.mnemonic);
   if (instruction.mnemonic.empty()) return instruction;
   if (blank == std::string_view::npos) {
     instruction.parsed = true;

@@ -17,14 +17,18 @@ int HexDigit(char c) {
 
 std::string LowerAscii(std::string_view text) {
   std::string lowered(text);
-  for (size_t i = 0; i < lowered.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(lowered[i])) && i + 1 < lowered.size()) {
+  LowerAsciiInPlace(lowered);
+  return lowered;
+}
+
+void LowerAsciiInPlace(std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
       ++i;
       continue;
     }
-    lowered[i] = LowerLetter(lowered[i]);
+    text[i] = LowerLetter(text[i]);
   }
-  return lowered;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view what) {

@@ -12,6 +12,8 @@ inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE
 
 // ASCII letters lowered, double-byte characters (whose trail byte can be a letter) left alone.
 std::string LowerAscii(std::string_view text);
+// The same on a string of its own, without a copy.
+void LowerAsciiInPlace(std::string& text);
 
 // Whether the text contains `what` with ASCII letters compared without case, stepping over
 // double-byte characters so that a trail byte never starts a match.

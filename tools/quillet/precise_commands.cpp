@@ -25,17 +25,11 @@ bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrar
 
 namespace {
 
-// The lines of one function, printed once the function is complete.
+// The lines of one function, printed once the function is complete. Its vectors keep their room
+// from one function to the next: memory stays that of the longest function.
 struct PendingFunction {
   std::vector<uint32_t> addresses;
-  std::vector<std::string> texts;
-  std::vector<precise::Instruction> instructions;
-
-  void Clear() {
-    addresses.clear();
-    texts.clear();
-    instructions.clear();
-  }
+  std::vector<precise::Instruction> instructions;  // each keeps its text as given
 };
 
 // `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
@@ -43,13 +37,23 @@ struct PendingFunction {
 void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
                    std::string& out) {
   if (pending.addresses.empty()) return;
-  const std::vector<std::string> texts = std::move(pending.texts);
   const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
-  const precise::FunctionView view =
-      precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
+  precise::FunctionView view =
+      precise::AnalyseFunction(std::move(pending.addresses), std::move(pending.instructions), entry);
   const std::vector<std::string> comments = precise::CommentFunction(library, view);
-  for (size_t i = 0; i < texts.size(); ++i) out += FormatWalkLine(view.addresses[i], texts[i], comments[i], full);
-  pending.Clear();
+  // Written straight into the output, each line measured first.
+  size_t size = out.size();
+  for (size_t i = 0; i < comments.size(); ++i) size += WalkLineSize(view.instructions[i].text, comments[i], full);
+  size_t at = out.size();
+  out.resize(size);
+  for (size_t i = 0; i < comments.size(); ++i) {
+    at = static_cast<size_t>(
+        WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, &out[at]) - out.data());
+  }
+  pending.addresses = std::move(view.addresses);
+  pending.instructions = std::move(view.instructions);
+  pending.addresses.clear();
+  pending.instructions.clear();
 }
 
 void Flush(std::string& out, ListingEncoding encoding, Console& console) {
@@ -78,11 +82,9 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   bool afterReturn = false;
   std::string out;
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
-    precise::Instruction instruction = precise::ParseInstruction(line.text);
-    const bool ends = extent.Add(line.address, instruction);
+    pending.instructions.push_back(precise::ParseInstruction(line.text));
     pending.addresses.push_back(line.address);
-    pending.texts.push_back(line.text);
-    pending.instructions.push_back(std::move(instruction));
+    const bool ends = extent.Add(line.address, pending.instructions.back());
     if (!ends) return;
     PrintFunction(library, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
