@@ -29,24 +29,35 @@ std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
 }  // namespace
 
 std::string ConstantWords(const Operand& operand) {
-  std::string words = operand.text;
+  const std::string& words = operand.text;
   if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return words;  // decimal as written
   const int32_t value = operand.Signed();
-  if (value >= 10 && value <= 0xFFFF) return words + "(" + DecimalText(value) + ")";
-  if (value < 0 && value >= -0xFFFF) return words + "(" + DecimalText(value) + ")";
-  return words;
-}
-
-std::string AddressWords(const Operand& operand) {
-  std::string words = "[" + operand.expression + "]";
-  if (operand.segment == "fs"sv || operand.segment == "gs"sv || (operand.segment == "es"sv && operand.base != "edi"sv) ||
-      operand.segment == "cs"sv) {
-    words = std::string(operand.segment) + ":" + words;
+  if ((value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF)) {
+    const std::string decimal = DecimalText(value);
+    std::string out;
+    out.reserve(words.size() + decimal.size() + 2);
+    out.append(words).append(1, '(').append(decimal).append(1, ')');
+    return out;
   }
   return words;
 }
 
-std::string ImportWords(const Import& import) { return import.module + "." + import.function; }
+std::string AddressWords(const Operand& operand) {
+  const bool withSegment = operand.segment == "fs"sv || operand.segment == "gs"sv ||
+                           (operand.segment == "es"sv && operand.base != "edi"sv) || operand.segment == "cs"sv;
+  std::string words;
+  words.reserve(operand.expression.size() + 5);
+  if (withSegment) words.append(operand.segment).append(1, ':');
+  words.append(1, '[').append(operand.expression).append(1, ']');
+  return words;
+}
+
+std::string ImportWords(const Import& import) {
+  std::string words;
+  words.reserve(import.module.size() + 1 + import.function.size());
+  words.append(import.module).append(1, '.').append(import.function);
+  return words;
+}
 
 SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber) {
   argumentNumber = 0;

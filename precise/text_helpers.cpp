@@ -42,14 +42,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view what) {
   return false;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool ParseHex(std::string_view digits, uint32_t& value) {
   if (digits.empty() || digits.size() > 8) return false;
   uint32_t result = 0;
@@ -77,12 +69,15 @@ bool ParseNumber(std::string_view text, uint32_t& value) {
 
 std::string HexText(uint32_t value) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string digits;
+  char buffer[10];  // "0x" and at most 8 digits, written from the end
+  char* at = buffer + sizeof buffer;
   do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
+    *--at = kDigits[value % 16];
     value /= 16;
   } while (value != 0);
-  return "0x" + digits;
+  *--at = 'x';
+  *--at = '0';
+  return std::string(at, static_cast<size_t>(buffer + sizeof buffer - at));
 }
 
 std::string DecimalText(int64_t value) { return std::to_string(value); }

@@ -19,8 +19,13 @@ void LowerAsciiInPlace(std::string& text);
 // double-byte characters so that a trail byte never starts a match.
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
 
-bool StartsWith(std::string_view text, std::string_view prefix);
-bool EndsWith(std::string_view text, std::string_view suffix);
+// Inline: asked of every mnemonic many times over.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 // "0x1f", "1f", "31" (decimal only when `decimal`): the value, false when it is not a number or
 // does not fit 32 bits.
