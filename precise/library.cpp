@@ -116,18 +116,25 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (form.key.empty()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.key);
   if (templ == nullptr || !templ->usable) return false;
-  const size_t start = out.size();
+  // Measured first, then copied into room made once.
+  size_t size = 0;
   for (const TemplatePiece& piece : templ->pieces) {
     if (piece.slot < 0) {
-      out.append(templ->templ, piece.from, piece.length);
+      size += piece.length;
       continue;
     }
-    const std::string_view value = form.Value(piece.slot);
-    if (value.empty()) {
-      out.resize(start);
-      return false;
-    }
-    out += value;
+    const size_t length = form.Value(piece.slot).size();
+    if (length == 0) return false;
+    size += length;
+  }
+  size_t at = out.size();
+  out.resize(at + size);
+  char* const into = out.data();
+  for (const TemplatePiece& piece : templ->pieces) {
+    const std::string_view text = piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
+                                                 : form.Value(piece.slot);
+    text.copy(into + at, text.size());
+    at += text.size();
   }
   return true;
 }

@@ -22,12 +22,14 @@ std::string LowerAscii(std::string_view text) {
 }
 
 void LowerAsciiInPlace(std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+  char* const begin = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(begin[i])) && i + 1 < size) {
       ++i;
       continue;
     }
-    text[i] = LowerLetter(text[i]);
+    begin[i] = LowerLetter(begin[i]);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/quillet/precise_commands.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "libraries/feature_library.h"
@@ -25,6 +26,28 @@ bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrar
 
 namespace {
 
+// Output goes to the stream in pieces of about this size, each ending with a whole line.
+constexpr size_t kOutputPiece = 64 * 1024;
+
+// Lines are written straight into the buffer, whose first `used` bytes wait to be printed; both
+// buffers keep their room from piece to piece.
+struct OutputPiece {
+  std::string buffer;
+  size_t used = 0;
+  std::string utf8;  // the piece converted, for --encoding utf8
+};
+
+void Flush(OutputPiece& piece, ListingEncoding encoding, Console& console) {
+  if (encoding == ListingEncoding::Gbk) {
+    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
+  } else {
+    piece.utf8.clear();
+    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
+    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
+  }
+  piece.used = 0;
+}
+
 // The lines of one function, printed once the function is complete. Its vectors keep their room
 // from one function to the next: memory stays that of the longest function.
 struct PendingFunction {
@@ -35,36 +58,25 @@ struct PendingFunction {
 // `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
 // function; after a jmp it may be the rest of the same function.
 void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pending, bool afterReturn, bool full,
-                   std::string& out) {
+                   OutputPiece& out) {
   if (pending.addresses.empty()) return;
   const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
   precise::FunctionView view =
       precise::AnalyseFunction(std::move(pending.addresses), std::move(pending.instructions), entry);
   const std::vector<std::string> comments = precise::CommentFunction(library, view);
-  // Written straight into the output, each line measured first.
-  size_t size = out.size();
+  // Written straight into the output, the function's lines measured first.
+  size_t size = out.used;
   for (size_t i = 0; i < comments.size(); ++i) size += WalkLineSize(view.instructions[i].text, comments[i], full);
-  size_t at = out.size();
-  out.resize(size);
+  if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
+  char* const begin = out.buffer.data();
   for (size_t i = 0; i < comments.size(); ++i) {
-    at = static_cast<size_t>(
-        WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, &out[at]) - out.data());
+    out.used = static_cast<size_t>(
+        WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, begin + out.used) - begin);
   }
   pending.addresses = std::move(view.addresses);
   pending.instructions = std::move(view.instructions);
   pending.addresses.clear();
   pending.instructions.clear();
-}
-
-void Flush(std::string& out, ListingEncoding encoding, Console& console) {
-  if (encoding == ListingEncoding::Gbk) {
-    console.out.write(out.data(), static_cast<std::streamsize>(out.size()));
-  } else {
-    std::string utf8;
-    AppendCp936AsUtf8(out.data(), out.size(), utf8);
-    console.out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
-  }
-  out.clear();
 }
 
 }  // namespace
@@ -80,7 +92,8 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   // The listing's first line may begin anywhere: it is taken for a function's start only where
   // it looks like one.
   bool afterReturn = false;
-  std::string out;
+  OutputPiece out;
+  out.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     pending.instructions.push_back(precise::ParseInstruction(line.text));
     pending.addresses.push_back(line.address);
@@ -88,7 +101,7 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     if (!ends) return;
     PrintFunction(library, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
-    if (out.size() >= 64 * 1024) Flush(out, options.encoding, console);
+    if (out.used >= kOutputPiece) Flush(out, options.encoding, console);
   });
   PrintFunction(library, pending, afterReturn, !options.brief, out);
   Flush(out, options.encoding, console);
