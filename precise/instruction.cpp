@@ -362,7 +362,17 @@ bool LookUpRegister(std::string_view name, Register& reg) {
 
 Instruction ParseInstruction(std::string_view text) {
   Instruction instruction;
+  ParseInstructionInto(text, instruction);
+  return instruction;
+}
+
+void ParseInstructionInto(std::string_view text, Instruction& instruction) {
+  // As a new instruction, with the room of its strings and operands kept (the operands are
+  // replaced below). Every member of Instruction is set here.
+  instruction.prefixes.clear();
+  instruction.mnemonic.clear();
   instruction.text.assign(text.data(), text.size());
+  instruction.parsed = false;
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -382,29 +392,32 @@ Instruction ParseInstruction(std::string_view text) {
   }
   const size_t blank = text.find(' ');
   const std::string_view mnemonic = text.substr(0, blank);
+  // No operands unless every one is read; those of the instruction before are kept until then.
+  std::vector<Operand>& operands = instruction.operands;
   for (char c : mnemonic) {
-    if (!IsIdentifierChar(c) && c != '.') return instruction;
+    if (!IsIdentifierChar(c) && c != '.') {
+      operands.clear();
+      return;
+    }
   }
   instruction.mnemonic.assign(mnemonic.data(), mnemonic.size());
   LowerAsciiInPlace(instruction.mnemonic);
-  if (instruction.mnemonic.empty()) return instruction;
-  if (blank == std::string_view::npos) {
-    instruction.parsed = true;
-    return instruction;
-  }
   OperandTexts parts;  // on the stack: no allocation for the split
-  if (!SplitOperands(text.substr(blank + 1), parts)) return instruction;
-  instruction.operands.reserve(parts.count);
+  if (instruction.mnemonic.empty() || blank == std::string_view::npos ||
+      !SplitOperands(text.substr(blank + 1), parts)) {
+    operands.clear();
+    instruction.parsed = !instruction.mnemonic.empty() && blank == std::string_view::npos;
+    return;
+  }
+  operands.clear();
   for (size_t i = 0; i < parts.count; ++i) {
-    const std::string_view part = parts.parts[i];
     // Parsed in place: an operand is large, and moving it costs as much as building it.
-    if (!ParseOperand(part, instruction.mnemonic, instruction.operands.emplace_back())) {
-      instruction.operands.clear();
-      return instruction;
+    if (!ParseOperand(parts.parts[i], instruction.mnemonic, operands.emplace_back())) {
+      operands.clear();
+      return;
     }
   }
   instruction.parsed = true;
-  return instruction;
 }
 
 }  // namespace precise

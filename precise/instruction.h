@@ -71,6 +71,9 @@ struct Instruction {
 
 // Never fails: a text it cannot read gives parsed == false.
 Instruction ParseInstruction(std::string_view text);
+// The same into an instruction parsed before, whose strings and operands keep their room: for
+// readers of many instructions.
+void ParseInstructionInto(std::string_view text, Instruction& instruction);
 
 // The register of that name (lower case), or false.
 bool LookUpRegister(std::string_view name, Register& reg);

@@ -1,6 +1,8 @@
 // The precise engine's reading of instruction texts in the host's dialect.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "precise/instruction.h"
 
 namespace {
@@ -107,6 +109,24 @@ const Case kCases[] = {
 TEST(PreciseInstruction, ReadsTheHostDialect) {
   for (const Case& c : kCases) {
     EXPECT_EQ(Describe(ParseInstruction(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
+  // Everything an instruction holds, with the texts Describe leaves out.
+  const auto whole = [](const Instruction& i) {
+    std::string d = Describe(i) + " [" + i.text + "] mnemonic " + i.mnemonic;
+    for (const Operand& o : i.operands) d += " [" + o.text + "] [" + o.expression + "]";
+    return d;
+  };
+  // Each case read into the instruction the case before (and, backwards, the case after) left.
+  Instruction reused;
+  for (const bool backwards : {false, true}) {
+    for (size_t n = 0; n < std::size(kCases); ++n) {
+      const Case& c = kCases[backwards ? std::size(kCases) - 1 - n : n];
+      precise::ParseInstructionInto(c.text, reused);
+      EXPECT_EQ(whole(reused), whole(ParseInstruction(c.text))) << c.text;
+    }
   }
 }
 

@@ -53,6 +53,17 @@ void Flush(OutputPiece& piece, ListingEncoding encoding, Console& console) {
 struct PendingFunction {
   std::vector<uint32_t> addresses;
   std::vector<precise::Instruction> instructions;  // each keeps its text as given
+  // Instructions of functions printed before, whose room the next ones are parsed into: at most
+  // as many as the longest function has (precise::kFunctionInstructionLimit).
+  std::vector<precise::Instruction> spare;
+
+  precise::Instruction& Parse(const std::string& text) {
+    if (spare.empty()) return instructions.emplace_back(precise::ParseInstruction(text));
+    precise::Instruction& instruction = instructions.emplace_back(std::move(spare.back()));
+    spare.pop_back();
+    precise::ParseInstructionInto(text, instruction);
+    return instruction;
+  }
 };
 
 // `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
@@ -76,6 +87,7 @@ void PrintFunction(const precise::PreciseLibrary& library, PendingFunction& pend
   pending.addresses = std::move(view.addresses);
   pending.instructions = std::move(view.instructions);
   pending.addresses.clear();
+  for (precise::Instruction& instruction : pending.instructions) pending.spare.push_back(std::move(instruction));
   pending.instructions.clear();
 }
 
@@ -95,9 +107,9 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   OutputPiece out;
   out.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
-    pending.instructions.push_back(precise::ParseInstruction(line.text));
+    const precise::Instruction& instruction = pending.Parse(line.text);
     pending.addresses.push_back(line.address);
-    const bool ends = extent.Add(line.address, pending.instructions.back());
+    const bool ends = extent.Add(line.address, instruction);
     if (!ends) return;
     PrintFunction(library, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
