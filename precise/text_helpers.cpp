@@ -1,5 +1,7 @@
 #include "precise/text_helpers.h"
 
+#include <cstring>
+
 namespace precise {
 
 namespace {
@@ -24,7 +26,21 @@ std::string LowerAscii(std::string_view text) {
 void LowerAsciiInPlace(std::string& text) {
   char* const begin = text.data();
   const size_t size = text.size();
-  for (size_t i = 0; i < size; ++i) {
+  size_t i = 0;
+  // Eight bytes at a time while none is above 0x7F (so none starts a double-byte character):
+  // a byte's top bit marks it as at least 'A', and not above 'Z'; those get 0x20 added.
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, begin + i, 8);
+    if ((bytes & kHigh) != 0) break;
+    const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
+    const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+    bytes |= (fromA & ~pastZ) >> 2;
+    std::memcpy(begin + i, &bytes, 8);
+  }
+  for (; i < size; ++i) {
     if (IsLeadByte(static_cast<unsigned char>(begin[i])) && i + 1 < size) {
       ++i;
       continue;

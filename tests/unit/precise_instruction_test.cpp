@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "precise/instruction.h"
+#include "precise/text_helpers.h"
 
 namespace {
 
@@ -142,6 +143,30 @@ TEST(PreciseInstruction, StepsOverDoubleByteCharacters) {
   const Instruction i = ParseInstruction("push \xB6\x2C\xB6\x5B");
   EXPECT_FALSE(i.parsed);
   EXPECT_EQ(i.mnemonic, "push");
+}
+
+TEST(PreciseInstruction, LowersAsciiLettersOnlyOutsideDoubleByteCharacters) {
+  // Every byte value at every place of a text longer than eight bytes (lowered eight at a time
+  // while no byte is above 0x7F), after a letter and after a lead byte whose trail it then is.
+  for (int value = 0; value < 256; ++value) {
+    for (size_t at = 0; at < 20; ++at) {
+      for (const char before : {'Q', '\xB6'}) {
+        std::string text = "MOV EAX,DWORD PTR [EBX+0X4]";
+        text[at] = before;
+        text[at + 1] = static_cast<char>(value);
+        std::string expected = text;
+        for (size_t i = 0; i < expected.size(); ++i) {
+          const unsigned char c = static_cast<unsigned char>(expected[i]);
+          if (c >= 0x81 && c <= 0xFE && i + 1 < expected.size()) {
+            ++i;
+          } else if (c >= 'A' && c <= 'Z') {
+            expected[i] = static_cast<char>(c + 32);
+          }
+        }
+        ASSERT_EQ(precise::LowerAscii(text), expected) << value << " at " << at;
+      }
+    }
+  }
 }
 
 }  // namespace
