@@ -57,7 +57,7 @@ const NumberedFamily kNumbered[] = {
     {"cr", "", "", RegisterClass::kOther, 32, 9},     {"dr", "", "", RegisterClass::kOther, 32, 8},
 };
 
-const char* const kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
+constexpr std::string_view kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
                                   "fword", "xmmword", "ymmword", "zmmword", "mmword", "oword"};
 
 const char* const kPrefixes[][2] = {
@@ -225,10 +225,9 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
 
 bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand) {
   size_t at = 0;
-  for (const char* word : kSizeWords) {
-    const std::string_view size = word;
+  for (const std::string_view size : kSizeWords) {
     if (StartsWith(lower, size) && StartsWith(lower.substr(size.size()), " ptr ")) {
-      operand.size = word;
+      operand.size = size;
       at = size.size() + 5;
       break;
     }
@@ -241,7 +240,7 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = lower.substr(at + 1, lower.size() - at - 2);
-  operand.expression = std::string(inside);
+  operand.expression.assign(inside.data(), inside.size());
   operand.kind = OperandKind::kMemory;
   return ParseAddressExpression(inside, original.substr(at + 1, inside.size()), operand);
 }

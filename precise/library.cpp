@@ -127,14 +127,13 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
     if (length == 0) return false;
     size += length;
   }
-  size_t at = out.size();
-  out.resize(at + size);
-  char* const into = out.data();
+  out.reserve(out.size() + size);
   for (const TemplatePiece& piece : templ->pieces) {
-    const std::string_view text = piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
-                                                 : form.Value(piece.slot);
-    text.copy(into + at, text.size());
-    at += text.size();
+    if (piece.slot < 0) {
+      out.append(templ->templ, piece.from, piece.length);
+    } else {
+      out.append(form.Value(piece.slot));
+    }
   }
   return true;
 }
