@@ -54,6 +54,15 @@ struct Form {
 
   Form() = default;
   explicit Form(std::string formKey) : key(std::move(formKey)) {}
+  // Forms are returned through the commenter's handlers: a move takes only the filled slots.
+  Form(Form&& other) noexcept
+      : key(std::move(other.key)), which_(other.which_), count_(other.count_), more_(std::move(other.more_)) {
+    for (size_t i = 0; i < count_; ++i) values_[i] = std::move(other.values_[i]);
+  }
+  Form(const Form&) = default;
+  Form& operator=(const Form&) = default;
+  Form& operator=(Form&&) = default;
+  ~Form() = default;
   Form& Set(Slot slot, std::string value) & {
     Place(slot) = std::move(value);
     return *this;
