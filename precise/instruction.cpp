@@ -99,19 +99,37 @@ struct OperandTexts {
   }
 };
 
+// What a byte is to the split: most bytes are nothing to it, and one look-up tells.
+enum class SplitByte : uint8_t { kOther, kOpen, kClose, kComma, kLead };
+
+const std::array<SplitByte, 256>& SplitBytes() {
+  static const std::array<SplitByte, 256> kBytes = [] {
+    std::array<SplitByte, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+      if (IsLeadByte(static_cast<unsigned char>(b))) bytes[b] = SplitByte::kLead;
+    }
+    for (const unsigned char c : {'[', '(', '<'}) bytes[c] = SplitByte::kOpen;
+    for (const unsigned char c : {']', ')', '>'}) bytes[c] = SplitByte::kClose;
+    bytes[','] = SplitByte::kComma;
+    return bytes;
+  }();
+  return kBytes;
+}
+
 bool SplitOperands(std::string_view text, OperandTexts& parts) {
+  const std::array<SplitByte, 256>& kinds = SplitBytes();
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-      ++i;
+    const SplitByte kind = kinds[static_cast<unsigned char>(text[i])];
+    if (kind == SplitByte::kOther) continue;
+    if (kind == SplitByte::kLead) {
+      if (i + 1 < text.size()) ++i;
       continue;
     }
-    if (c == '[' || c == '(' || c == '<') ++depth;
-    if (c == ']' || c == ')' || c == '>') --depth;
-    if (depth < 0) return false;
-    if (c == ',' && depth == 0) {
+    if (kind == SplitByte::kOpen) ++depth;
+    if (kind == SplitByte::kClose && --depth < 0) return false;
+    if (kind == SplitByte::kComma && depth == 0) {
       if (!parts.Add(text.substr(start, i - start))) return false;
       start = i + 1;
     }

@@ -27,7 +27,7 @@ struct LibraryLine {
 // A template taken apart once, when the library is read: runs of its text and the slots between
 // them, so that filling it is copying.
 struct TemplatePiece {
-  uint32_t from = 0;    // kText: the run templ[from, from + length)
+  uint32_t from = 0;    // a run of text: templ[from, from + length)
   uint32_t length = 0;
   int slot = -1;        // a placeholder's slot; -1 for a run of text
 };
