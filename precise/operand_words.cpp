@@ -15,15 +15,22 @@ constexpr int64_t kMostParameters = 16;
 
 // A form without placeholders, such as a size or a fixed noun: a template without braces is the
 // text itself, so no form is built for it.
-std::string FixedWords(const PreciseLibrary& library, std::string key) {
+std::string FixedWords(const PreciseLibrary& library, std::string_view key) {
   const CompiledTemplate* templ = library.FindCompiled(key);
   if (templ == nullptr) return "";
   if (templ->plain) return templ->templ;
-  return Render(library, Form(std::move(key)));
+  return Render(library, Form(std::string(key)));
 }
 
 std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
-  return FixedWords(library, "size." + std::string(size.empty() ? "none"sv : size));
+  // "size." and the size word, in a buffer on the stack: the longest word is "xmmword".
+  constexpr std::string_view kPrefix = "size.";
+  const std::string_view word = size.empty() ? "none"sv : size;
+  char key[32];
+  if (word.size() > sizeof key - kPrefix.size()) return FixedWords(library, std::string(kPrefix) + std::string(word));
+  kPrefix.copy(key, kPrefix.size());
+  word.copy(key + kPrefix.size(), word.size());
+  return FixedWords(library, std::string_view(key, kPrefix.size() + word.size()));
 }
 
 }  // namespace
