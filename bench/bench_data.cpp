@@ -9,16 +9,32 @@ namespace {
 
 Text gLibraryFolder;
 
+Text LibraryFolder() {
+  return !gLibraryFolder.empty() ? gLibraryFolder
+                                 : platform::Utf16ToCp936(platform::ExecutableFolder()) + kLibraryFolderName;
+}
+
 }  // namespace
 
 void UseLibraryFolder(const Text& folder) { gLibraryFolder = folder; }
 
+const precise::PreciseLibrary& ShippedPreciseLibrary() {
+  static const precise::PreciseLibrary library = [] {
+    precise::PreciseLibrary loaded;
+    const Text folder = LibraryFolder();
+    if (!precise::LoadPreciseLibrary(folder, loaded)) {
+      std::fprintf(stderr, "the precise library is missing in %s\n", folder.c_str());
+      std::exit(1);
+    }
+    return loaded;
+  }();
+  return library;
+}
+
 const FeatureLibraries& ShippedLibraries() {
   static const FeatureLibraries libraries = [] {
     FeatureLibraries loaded;
-    const Text folder = !gLibraryFolder.empty()
-                            ? gLibraryFolder
-                            : platform::Utf16ToCp936(platform::ExecutableFolder()) + kLibraryFolderName;
+    const Text folder = LibraryFolder();
     const int missing = LoadFeatureLibrariesFrom(folder, loaded);
     if (missing >= 0) {
       std::fprintf(stderr, "feature library %s is missing in %s\n", kLibraryFiles[missing].fileName, folder.c_str());

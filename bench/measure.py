@@ -124,19 +124,21 @@ def count_instructions(listing):
 
 
 def run_measured(command, stdout=subprocess.DEVNULL):
-    """(wall seconds, peak resident memory in bytes) of one run of the command.
+    """(wall seconds, peak resident memory in bytes, CPU seconds) of one run of the command.
 
-    The peak comes from GNU time, a small process that starts the command: a child started
-    straight from this Python process would report this process's own size as its peak."""
+    The peak and the CPU time (user and system) come from GNU time, a small process that starts
+    the command: a child started straight from this Python process would report this process's
+    own size as its peak. On a loaded machine the CPU time varies much less than the wall time."""
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "quillet-bench-peak %M", *command], stdout=stdout,
+    result = subprocess.run(["/usr/bin/time", "-f", "quillet-bench-peak %M %U %S", *command], stdout=stdout,
                             stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     errors = result.stderr.decode(errors="replace")
     if result.returncode != 0:
         sys.exit("%s failed (%d): %s" % (" ".join(command), result.returncode, errors))
-    peak = int(re.search(r"quillet-bench-peak (\d+)", errors).group(1)) * 1024
-    return elapsed, peak
+    figures = re.search(r"quillet-bench-peak (\d+) ([\d.]+) ([\d.]+)", errors)
+    peak = int(figures.group(1)) * 1024
+    return elapsed, peak, float(figures.group(2)) + float(figures.group(3))
 
 
 def fmt_rate(per_second):
@@ -158,14 +160,16 @@ def engine_figures(build, runs, jobs):
         "quillet annotate --precise (gbk)": [quillet, "annotate", "--precise", "--encoding", "gbk", listing],
     }
     times = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
     memory = {name: [] for name in commands}
     log("Timing %d rounds of: %s" % (runs, ", ".join(commands)))
     for name, command in commands.items():  # one round to warm the page cache, not counted
         run_measured(command)
     for _ in range(runs):
         for name, command in commands.items():
-            elapsed, peak = run_measured(command)
+            elapsed, peak, seconds = run_measured(command)
             times[name].append(elapsed)
+            cpu[name].append(seconds)
             memory[name].append(peak)
 
     objdump, gbk, utf8, precise = commands
@@ -179,11 +183,12 @@ def engine_figures(build, runs, jobs):
     print("Listing: %d instructions, %.1f MiB" % (instructions, listing_size / MIB))
     print()
     print("Engine, medians of %d rounds (each round runs the four commands one after the other):" % runs)
-    print("  %-34s %9s %12s %14s" % ("", "time", "instr/s", "peak memory"))
+    print("  %-34s %9s %10s %12s %14s" % ("", "time", "CPU time", "instr/s", "peak memory"))
     for name in commands:
         median = statistics.median(times[name])
-        print("  %-34s %7.3f s %12s %10.1f MiB" % (name, median, fmt_rate(instructions / median),
-                                                  statistics.median(memory[name]) / MIB))
+        print("  %-34s %7.3f s %8.3f s %12s %10.1f MiB" % (name, median, statistics.median(cpu[name]),
+                                                           fmt_rate(instructions / median),
+                                                           statistics.median(memory[name]) / MIB))
     ratio = statistics.median(ratios)
     print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
           % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
@@ -192,6 +197,9 @@ def engine_figures(build, runs, jobs):
     print("  ratio precise annotate / classic annotate (gbk): %.2f (rounds %s; target at most 1: %s)"
           % (statistics.median(ratios_precise), " ".join("%.2f" % r for r in ratios_precise),
              "met" if statistics.median(ratios_precise) <= 1 else "NOT met"))
+    ratios_precise_cpu = [p / c for p, c in zip(cpu[precise], cpu[gbk])]
+    print("  the same in CPU time (user and system): %.2f (rounds %s)"
+          % (statistics.median(ratios_precise_cpu), " ".join("%.2f" % r for r in ratios_precise_cpu)))
     for name in (gbk, utf8, precise):
         peak = max(memory[name])
         print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"

@@ -17,18 +17,18 @@ bool ClearsRegister(const precise::Instruction& instruction) {
          ops[0].reg.name == ops[1].reg.name;
 }
 
-void AddRegister(const std::string& name, const Registers& registers, OperandValues& values) {
+void AddRegister(std::string_view name, const Registers& registers, OperandValues& values) {
   if (name.empty()) return;
   for (const RegisterValueShown& shown : values.registers) {
     if (shown.name == name) return;
   }
   uint32_t value = 0;
-  if (RegisterValue(registers, name, value)) values.registers.push_back({name, value});
+  if (RegisterValue(registers, name, value)) values.registers.push_back({std::string(name), value});
 }
 
 }  // namespace
 
-size_t OperandBytes(const std::string& size) {
+size_t OperandBytes(std::string_view size) {
   if (size == "byte") return 1;
   if (size == "word") return 2;
   if (size == "dword") return 4;

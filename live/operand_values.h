@@ -40,7 +40,7 @@ struct OperandValues {
 };
 
 // Bytes of a memory operand by its size word; 0 for sizes not shown as one number.
-size_t OperandBytes(const std::string& size);
+size_t OperandBytes(std::string_view size);
 
 // The address of a memory operand from the registers; false with a segment whose base the
 // register block does not hold (fs, gs) or a register it cannot name, and for an import's slot

@@ -56,7 +56,7 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
 namespace {
 
 // The callee-saved registers by number, -1 for the others.
-int HeldRegister(const std::string& name) {
+int HeldRegister(std::string_view name) {
   static const std::string_view kNames[] = {"ebx", "esi", "edi", "ebp"};
   for (int i = 0; i < 4; ++i) {
     if (name == kNames[i]) return i;

@@ -146,7 +146,7 @@ Form Exchange(const Subject& s) {
   return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
-bool IsCalleeSaved(const std::string& reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
+bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
 
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
@@ -515,10 +515,8 @@ Handler FindHandler(const Instruction& in) {
 }  // namespace
 
 std::string Render(const PreciseLibrary& library, const Form& form) {
-  if (form.key.empty()) return "";
-  const std::string* templ = library.Find(form.key);
   std::string out;
-  if (templ == nullptr || !FillTemplate(*templ, form, out)) return "";
+  AppendRendered(library, form, out);
   return out;
 }
 

@@ -99,8 +99,10 @@ bool FillTemplate(std::string_view templ, const Form& form, std::string& out) {
     }
     if (close >= templ.size()) return false;
     const int slot = SlotByName(templ.substr(i + 1, close - i - 1));
-    if (slot < 0 || form.slots[slot].empty()) return false;
-    out += form.slots[slot];
+    if (slot < 0) return false;
+    const std::string_view value = form.Value(slot);
+    if (value.empty()) return false;
+    out += value;
     i = close;
     run = close + 1;
   }

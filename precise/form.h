@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace precise {
@@ -52,28 +53,64 @@ int SlotByName(std::string_view name);
 
 struct Form {
   std::string key;
-  std::array<std::string, kSlotCount> slots;
 
   Form() = default;
   explicit Form(std::string formKey) : key(std::move(formKey)) {}
-  // Most slots are empty: a move takes only the filled ones (forms are moved for every instruction).
-  Form(Form&& other) noexcept : key(std::move(other.key)) {
-    for (size_t slot = 0; slot < slots.size(); ++slot) {
-      if (!other.slots[slot].empty()) slots[slot] = std::move(other.slots[slot]);
-    }
+  // Forms are returned through the commenter's handlers: a move takes only the filled slots.
+  Form(Form&& other) noexcept
+      : key(std::move(other.key)), which_(other.which_), count_(other.count_), more_(std::move(other.more_)) {
+    for (size_t i = 0; i < count_; ++i) values_[i] = std::move(other.values_[i]);
   }
   Form(const Form&) = default;
   Form& operator=(const Form&) = default;
   Form& operator=(Form&&) = default;
+  ~Form() = default;
   Form& Set(Slot slot, std::string value) & {
-    slots[slot] = std::move(value);
+    Place(slot) = std::move(value);
     return *this;
   }
+  Form& Set(Slot slot, std::string_view value) & { return Set(slot, std::string(value)); }
+  Form& Set(Slot slot, const char* value) & { return Set(slot, std::string(value)); }
   // On a temporary, so that `return Form(key).Set(...)` moves rather than copies.
   Form&& Set(Slot slot, std::string value) && {
-    slots[slot] = std::move(value);
+    Place(slot) = std::move(value);
     return std::move(*this);
   }
+  Form&& Set(Slot slot, std::string_view value) && { return std::move(*this).Set(slot, std::string(value)); }
+  Form&& Set(Slot slot, const char* value) && { return std::move(*this).Set(slot, std::string(value)); }
+
+  // The slot's value; empty when the form leaves it empty.
+  std::string_view Value(int slot) const {
+    for (size_t i = 0; i < count_; ++i) {
+      if (which_[i] == slot) return values_[i];
+    }
+    for (const auto& [filled, value] : more_) {
+      if (filled == slot) return value;
+    }
+    return {};
+  }
+
+ private:
+  // A form fills a handful of its slots: those are kept side by side, in the order they were set
+  // (a form is built for every instruction and most of its nouns).
+  static constexpr size_t kKept = 6;
+  std::string& Place(int slot) {
+    for (size_t i = 0; i < count_; ++i) {
+      if (which_[i] == slot) return values_[i];
+    }
+    if (count_ < kKept) {
+      which_[count_] = static_cast<uint8_t>(slot);
+      return values_[count_++];
+    }
+    for (auto& [filled, value] : more_) {
+      if (filled == slot) return value;
+    }
+    return more_.emplace_back(slot, std::string()).second;
+  }
+  std::array<std::string, kKept> values_;
+  std::array<uint8_t, kKept> which_{};
+  uint8_t count_ = 0;
+  std::vector<std::pair<int, std::string>> more_;
 };
 
 // Every form the engine can produce, with the placeholders it fills (a bit per Slot).

@@ -212,7 +212,7 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
   for (const auto& [displacement, index] : stores) {
     if (displacement != expected || expected / 4 >= kMostArguments) break;
     const Instruction& in = view.instructions[index];
-    const std::string& size = in.operands[0].size;
+    const std::string_view size = in.operands[0].size;
     const int64_t width = size == "qword"sv ? 8 : size == "tbyte"sv ? 12 : 4;
     facts[index].argumentOfCall = static_cast<int>(call);
     facts[index].argumentNumber = static_cast<int>(displacement / 4) + 1;
@@ -248,7 +248,7 @@ void FindFlagSetters(FunctionView& view) {
 }
 
 void TrackRegisterImports(FunctionView& view) {
-  std::map<std::string, Import> held;  // 32-bit register -> import loaded into it
+  std::map<std::string_view, Import> held;  // 32-bit register -> import loaded into it
   for (size_t i = 0; i < view.instructions.size(); ++i) {
     if (view.facts[i].isJumpTarget) held.clear();
     const Instruction& in = view.instructions[i];

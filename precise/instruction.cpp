@@ -1,8 +1,10 @@
 #include "precise/instruction.h"
 
-#include <string_view>
 #include <array>
-#include <unordered_map>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "precise/text_helpers.h"
 
@@ -55,7 +57,7 @@ const NumberedFamily kNumbered[] = {
     {"cr", "", "", RegisterClass::kOther, 32, 9},     {"dr", "", "", RegisterClass::kOther, 32, 8},
 };
 
-const char* const kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
+constexpr std::string_view kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
                                   "fword", "xmmword", "ymmword", "zmmword", "mmword", "oword"};
 
 const char* const kPrefixes[][2] = {
@@ -97,19 +99,37 @@ struct OperandTexts {
   }
 };
 
+// What a byte is to the split: most bytes are nothing to it, and one look-up tells.
+enum class SplitByte : uint8_t { kOther, kOpen, kClose, kComma, kLead };
+
+const std::array<SplitByte, 256>& SplitBytes() {
+  static const std::array<SplitByte, 256> kBytes = [] {
+    std::array<SplitByte, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+      if (IsLeadByte(static_cast<unsigned char>(b))) bytes[b] = SplitByte::kLead;
+    }
+    for (const unsigned char c : {'[', '(', '<'}) bytes[c] = SplitByte::kOpen;
+    for (const unsigned char c : {']', ')', '>'}) bytes[c] = SplitByte::kClose;
+    bytes[','] = SplitByte::kComma;
+    return bytes;
+  }();
+  return kBytes;
+}
+
 bool SplitOperands(std::string_view text, OperandTexts& parts) {
+  const std::array<SplitByte, 256>& kinds = SplitBytes();
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-      ++i;
+    const SplitByte kind = kinds[static_cast<unsigned char>(text[i])];
+    if (kind == SplitByte::kOther) continue;
+    if (kind == SplitByte::kLead) {
+      if (i + 1 < text.size()) ++i;
       continue;
     }
-    if (c == '[' || c == '(' || c == '<') ++depth;
-    if (c == ']' || c == ')' || c == '>') --depth;
-    if (depth < 0) return false;
-    if (c == ',' && depth == 0) {
+    if (kind == SplitByte::kOpen) ++depth;
+    if (kind == SplitByte::kClose && --depth < 0) return false;
+    if (kind == SplitByte::kComma && depth == 0) {
       if (!parts.Add(text.substr(start, i - start))) return false;
       start = i + 1;
     }
@@ -223,10 +243,9 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
 
 bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand) {
   size_t at = 0;
-  for (const char* word : kSizeWords) {
-    const std::string_view size = word;
+  for (const std::string_view size : kSizeWords) {
     if (StartsWith(lower, size) && StartsWith(lower.substr(size.size()), " ptr ")) {
-      operand.size = word;
+      operand.size = size;
       at = size.size() + 5;
       break;
     }
@@ -239,13 +258,14 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = lower.substr(at + 1, lower.size() - at - 2);
-  operand.expression = std::string(inside);
+  operand.expression.assign(inside.data(), inside.size());
   operand.kind = OperandKind::kMemory;
   return ParseAddressExpression(inside, original.substr(at + 1, inside.size()), operand);
 }
 
 bool ParseOperand(std::string_view original, const std::string& mnemonic, Operand& operand) {
-  operand.text = LowerAscii(original);
+  operand.text.assign(original.data(), original.size());
+  LowerAsciiInPlace(operand.text);
   std::string lowerWithImport;  // only where the text keeps an import's own letter case
   std::string_view lower = operand.text;
   if (lower.find('<') != std::string_view::npos) {
@@ -294,50 +314,82 @@ bool ParseOperand(std::string_view original, const std::string& mnemonic, Operan
 
 }  // namespace
 
-bool LookUpRegister(std::string_view name, Register& reg) {
-  if (name.size() > 6 || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0" is the shortest
-  // Every register name begins with a letter: numbers and addresses are turned away at once.
-  if (name[0] < 'a' || name[0] > 'z') return false;
-  if (name.size() <= 3) {
-    for (const RegisterRow& row : kRegisters) {
-      // Two or three letters: compared by hand, a library compare costs more than the search.
-      if (row.name.size() == name.size() && row.name[0] == name[0] && row.name[1] == name[1] &&
-          (name.size() == 2 || row.name[2] == name[2])) {
-        reg.name.assign(row.name.data(), row.name.size());
-        reg.cls = row.cls;
-        reg.size = row.size;
-        reg.full.assign(row.full.data(), row.full.size());
-        return true;
+namespace {
+
+// Every register name (at most six letters) packed into a number, for one look-up in a table
+// built once.
+constexpr size_t kLongestRegisterName = 6;
+
+uint64_t PackName(std::string_view name) {
+  uint64_t packed = 0;
+  for (const char c : name) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
+struct RegisterTable {
+  std::vector<std::string> numberedNames;  // "st(0)", "xmm31", ...: the views' storage
+  std::vector<std::pair<uint64_t, Register>> slots;  // open addressing; a key of 0 is free
+  size_t mask = 0;
+
+  static size_t Hash(uint64_t packed) { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 40); }
+
+  void Add(std::string_view name, const Register& reg) {
+    size_t at = Hash(PackName(name)) & mask;
+    while (slots[at].first != 0) at = (at + 1) & mask;
+    slots[at] = {PackName(name), reg};
+  }
+
+  RegisterTable() {
+    size_t count = std::size(kRegisters);
+    for (const NumberedFamily& family : kNumbered) count += static_cast<size_t>(family.count);
+    numberedNames.reserve(count);  // never reallocated: the registers view these strings
+    slots.resize(1024);
+    mask = slots.size() - 1;
+    for (const RegisterRow& row : kRegisters) Add(row.name, Register{row.name, row.cls, row.size, row.full});
+    for (const NumberedFamily& family : kNumbered) {
+      for (int n = 0; n < family.count; ++n) {
+        numberedNames.push_back(std::string(family.stem) + family.open + std::to_string(n) + family.close);
+        const std::string_view name = numberedNames.back();
+        Add(name, Register{name, family.cls, family.size, {}});
       }
     }
   }
-  for (const NumberedFamily& family : kNumbered) {
-    const std::string_view stem = family.stem;
-    const std::string_view open = family.open;
-    const std::string_view close = family.close;
-    if (!StartsWith(name, stem) || !StartsWith(name.substr(stem.size()), open) || !EndsWith(name, close) ||
-        name.size() < stem.size() + open.size() + close.size()) {
-      continue;
+
+  const Register* Find(std::string_view name) const {
+    const uint64_t packed = PackName(name);
+    for (size_t at = Hash(packed) & mask; slots[at].first != 0; at = (at + 1) & mask) {
+      if (slots[at].first == packed) return &slots[at].second;
     }
-    const size_t from = stem.size() + open.size();
-    const std::string_view number = name.substr(from, name.size() - from - close.size());
-    uint32_t n = 0;
-    if (number.empty() || number.size() > 2 || (number.size() == 2 && number[0] == '0') || !ParseNumber(number, n) ||
-        n >= static_cast<uint32_t>(family.count)) {
-      continue;
-    }
-    reg.name.assign(name.data(), name.size());
-    reg.cls = family.cls;
-    reg.size = family.size;
-    reg.full.clear();
-    return true;
+    return nullptr;
   }
-  return false;
+};
+
+}  // namespace
+
+bool LookUpRegister(std::string_view name, Register& reg) {
+  if (name.size() > kLongestRegisterName || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0"
+  // Every register name begins with a letter: numbers and addresses are turned away at once.
+  if (name[0] < 'a' || name[0] > 'z') return false;
+  static const RegisterTable kTable;
+  const Register* found = kTable.Find(name);
+  if (found == nullptr) return false;
+  reg = *found;
+  return true;
 }
 
 Instruction ParseInstruction(std::string_view text) {
   Instruction instruction;
-  instruction.text = std::string(text);
+  ParseInstructionInto(text, instruction);
+  return instruction;
+}
+
+void ParseInstructionInto(std::string_view text, Instruction& instruction) {
+  // As a new instruction, with the room of its strings and operands kept (the operands are
+  // replaced below). Every member of Instruction is set here.
+  instruction.prefixes.clear();
+  instruction.mnemonic.clear();
+  instruction.text.assign(text.data(), text.size());
+  instruction.parsed = false;
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -357,28 +409,32 @@ Instruction ParseInstruction(std::string_view text) {
   }
   const size_t blank = text.find(' ');
   const std::string_view mnemonic = text.substr(0, blank);
+  // No operands unless every one is read; those of the instruction before are kept until then.
+  std::vector<Operand>& operands = instruction.operands;
   for (char c : mnemonic) {
-    if (!IsIdentifierChar(c) && c != '.') return instruction;
+    if (!IsIdentifierChar(c) && c != '.') {
+      operands.clear();
+      return;
+    }
   }
-  instruction.mnemonic = LowerAscii(mnemonic);
-  if (instruction.mnemonic.empty()) return instruction;
-  if (blank == std::string_view::npos) {
-    instruction.parsed = true;
-    return instruction;
-  }
+  instruction.mnemonic.assign(mnemonic.data(), mnemonic.size());
+  LowerAsciiInPlace(instruction.mnemonic);
   OperandTexts parts;  // on the stack: no allocation for the split
-  if (!SplitOperands(text.substr(blank + 1), parts)) return instruction;
-  instruction.operands.reserve(parts.count);
+  if (instruction.mnemonic.empty() || blank == std::string_view::npos ||
+      !SplitOperands(text.substr(blank + 1), parts)) {
+    operands.clear();
+    instruction.parsed = !instruction.mnemonic.empty() && blank == std::string_view::npos;
+    return;
+  }
+  operands.clear();
   for (size_t i = 0; i < parts.count; ++i) {
-    const std::string_view part = parts.parts[i];
     // Parsed in place: an operand is large, and moving it costs as much as building it.
-    if (!ParseOperand(part, instruction.mnemonic, instruction.operands.emplace_back())) {
-      instruction.operands.clear();
-      return instruction;
+    if (!ParseOperand(parts.parts[i], instruction.mnemonic, operands.emplace_back())) {
+      operands.clear();
+      return;
     }
   }
   instruction.parsed = true;
-  return instruction;
 }
 
 }  // namespace precise

@@ -12,11 +12,13 @@ namespace precise {
 
 enum class RegisterClass { kGeneral, kSegment, kX87, kMmx, kVector, kMask, kOther };
 
+// Names are views of the register table's own names (which live as long as the program), so
+// that taking an instruction apart copies no register name.
 struct Register {
-  std::string name;     // lower case: "eax", "al", "st(1)", "xmm0"
+  std::string_view name;  // lower case: "eax", "al", "st(1)", "xmm0"
   RegisterClass cls = RegisterClass::kOther;
-  int size = 0;         // bits: 8, 16, 32, 64, 80, 128, 256, 512
-  std::string full;     // general registers: the 32-bit register it is part of ("eax" for "ah")
+  int size = 0;           // bits: 8, 16, 32, 64, 80, 128, 256, 512
+  std::string_view full;  // general registers: the 32-bit register it is part of ("eax" for "ah")
 };
 
 enum class OperandKind {
@@ -42,9 +44,10 @@ struct Operand {
   uint32_t value = 0;
   bool isShort = false;  // kCodeTarget: "short"
   // kMemory
-  std::string size;      // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
-  std::string segment;   // "ss", "ds", "fs", ...; empty when not printed
-  std::string base, index;  // 32-bit general register names; empty when absent
+  // These name words of fixed tables, as views of them.
+  std::string_view size;      // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
+  std::string_view segment;   // "ss", "ds", "fs", ...; empty when not printed
+  std::string_view base, index;  // 32-bit general register names; empty when absent
   int scale = 1;
   int64_t displacement = 0;  // signed as written: [ebp-0x8] gives -8
   bool absolute = false;     // no base and no index: [0x6d8fdc], fs:[0]
@@ -68,6 +71,9 @@ struct Instruction {
 
 // Never fails: a text it cannot read gives parsed == false.
 Instruction ParseInstruction(std::string_view text);
+// The same into an instruction parsed before, whose strings and operands keep their room: for
+// readers of many instructions.
+void ParseInstructionInto(std::string_view text, Instruction& instruction);
 
 // The register of that name (lower case), or false.
 bool LookUpRegister(std::string_view name, Register& reg);

@@ -2,6 +2,7 @@
 
 #include "libraries/api_catalogue.h"
 #include "platform/platform.h"
+#include "precise/form.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -31,11 +32,111 @@ size_t FindMarker(std::string_view line) {
   return std::string_view::npos;
 }
 
+uint32_t HashKey(std::string_view key) {
+  uint32_t hash = 2166136261u;  // FNV-1a: keys are a few ASCII letters
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// Takes the template apart exactly as FillTemplate reads it.
+CompiledTemplate Compile(std::string key, std::string templ) {
+  CompiledTemplate compiled;
+  compiled.key = std::move(key);
+  compiled.templ = std::move(templ);
+  const std::string_view text = compiled.templ;
+  compiled.plain = text.find_first_of("{}") == std::string_view::npos;
+  size_t run = 0;
+  const auto addText = [&](size_t from, size_t to) {
+    if (to > from) compiled.pieces.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), -1});
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '}') {
+      compiled.usable = false;
+      break;
+    }
+    if (c != '{') continue;
+    addText(run, i);
+    size_t close = i + 1;
+    while (close < text.size() && text[close] != '}') {
+      close += IsLeadByte(static_cast<unsigned char>(text[close])) ? 2 : 1;
+    }
+    const int slot = close < text.size() ? SlotByName(text.substr(i + 1, close - i - 1)) : -1;
+    if (slot < 0) {
+      compiled.usable = false;
+      break;
+    }
+    compiled.pieces.push_back({0, 0, slot});
+    i = close;
+    run = close + 1;
+  }
+  if (!compiled.usable) {
+    compiled.pieces.clear();
+    return compiled;
+  }
+  addText(run, text.size());
+  return compiled;
+}
+
+void BuildIndex(PreciseLibrary& library) {
+  library.compiled.clear();
+  library.compiled.reserve(library.templates.size());
+  for (const auto& [key, templ] : library.templates) library.compiled.push_back(Compile(key, templ));
+  size_t size = 16;
+  while (size < 2 * library.compiled.size()) size *= 2;
+  library.index.assign(size, 0);
+  for (size_t at = 0; at < library.compiled.size(); ++at) {
+    size_t slot = HashKey(library.compiled[at].key) & (size - 1);
+    while (library.index[slot] != 0) slot = (slot + 1) & (size - 1);
+    library.index[slot] = static_cast<uint32_t>(at + 1);
+  }
+}
+
 }  // namespace
 
+const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
+  if (index.empty()) return nullptr;
+  const size_t mask = index.size() - 1;
+  for (size_t slot = HashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+    const CompiledTemplate& candidate = compiled[index[slot] - 1];
+    if (candidate.key == key) return &candidate;
+  }
+  return nullptr;
+}
+
 const std::string* PreciseLibrary::Find(std::string_view key) const {
-  const auto found = templates.find(std::string(key));
-  return found == templates.end() ? nullptr : &found->second;
+  const CompiledTemplate* found = FindCompiled(key);
+  return found == nullptr ? nullptr : &found->templ;
+}
+
+bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out) {
+  if (form.key.empty()) return false;
+  const CompiledTemplate* templ = library.FindCompiled(form.key);
+  if (templ == nullptr || !templ->usable) return false;
+  // Measured first, then copied into room made once.
+  size_t size = 0;
+  for (const TemplatePiece& piece : templ->pieces) {
+    if (piece.slot < 0) {
+      size += piece.length;
+      continue;
+    }
+    const size_t length = form.Value(piece.slot).size();
+    if (length == 0) return false;
+    size += length;
+  }
+  out.reserve(out.size() + size);
+  for (const TemplatePiece& piece : templ->pieces) {
+    if (piece.slot < 0) {
+      out.append(templ->templ, piece.from, piece.length);
+    } else {
+      out.append(form.Value(piece.slot));
+    }
+  }
+  return true;
 }
 
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
@@ -63,6 +164,7 @@ PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
     }
     library.lines.push_back(std::move(entry));
   }
+  BuildIndex(library);
   return library;
 }
 

@@ -7,11 +7,14 @@
 // LF is accepted too). The first line of a key is the one used.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "precise/form.h"
 
 struct ApiCatalogue;
 
@@ -24,6 +27,22 @@ struct LibraryLine {
   bool hasMarker = false;
 };
 
+// A template taken apart once, when the library is read: runs of its text and the slots between
+// them, so that filling it is copying.
+struct TemplatePiece {
+  uint32_t from = 0;    // a run of text: templ[from, from + length)
+  uint32_t length = 0;
+  int slot = -1;        // a placeholder's slot; -1 for a run of text
+};
+
+struct CompiledTemplate {
+  std::string key;
+  std::string templ;
+  std::vector<TemplatePiece> pieces;
+  bool usable = true;  // false: a placeholder names no slot, or a brace is unmatched
+  bool plain = true;   // no brace at all: the template is the text itself
+};
+
 struct PreciseLibrary {
   std::vector<LibraryLine> lines;  // every line that is not empty or a note, in file order
   std::unordered_map<std::string, std::string> templates;  // key -> template of its first line
@@ -33,7 +52,18 @@ struct PreciseLibrary {
 
   // The template of that key, or null.
   const std::string* Find(std::string_view key) const;
+  // The same template taken apart, or null.
+  const CompiledTemplate* FindCompiled(std::string_view key) const;
+
+  // Built with `templates`: the compiled templates and an open-addressing index of their keys
+  // (slot + 1, 0 for a free slot; a size that is a power of two).
+  std::vector<CompiledTemplate> compiled;
+  std::vector<uint32_t> index;
 };
+
+// The form's template filled in, appended to `out`. False (and `out` as it was) when the library
+// has no line for the form's key or the template needs a slot the form left empty.
+bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out);
 
 extern const char* const kPreciseLibraryFileName;     // "精确注释库.txt"
 extern const char* const kPreciseCommentMarker;       // "注释："

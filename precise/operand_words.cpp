@@ -15,38 +15,56 @@ constexpr int64_t kMostParameters = 16;
 
 // A form without placeholders, such as a size or a fixed noun: a template without braces is the
 // text itself, so no form is built for it.
-std::string FixedWords(const PreciseLibrary& library, std::string key) {
-  const std::string* templ = library.Find(key);
+std::string FixedWords(const PreciseLibrary& library, std::string_view key) {
+  const CompiledTemplate* templ = library.FindCompiled(key);
   if (templ == nullptr) return "";
-  if (templ->find_first_of("{}") == std::string::npos) return *templ;
-  return Render(library, Form(std::move(key)));
+  if (templ->plain) return templ->templ;
+  return Render(library, Form(std::string(key)));
 }
 
-std::string SizeWords(const PreciseLibrary& library, const std::string& size) {
-  return FixedWords(library, "size." + (size.empty() ? std::string("none") : size));
+std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
+  // "size." and the size word, in a buffer on the stack: the longest word is "xmmword".
+  constexpr std::string_view kPrefix = "size.";
+  const std::string_view word = size.empty() ? "none"sv : size;
+  char key[32];
+  if (word.size() > sizeof key - kPrefix.size()) return FixedWords(library, std::string(kPrefix) + std::string(word));
+  kPrefix.copy(key, kPrefix.size());
+  word.copy(key + kPrefix.size(), word.size());
+  return FixedWords(library, std::string_view(key, kPrefix.size() + word.size()));
 }
 
 }  // namespace
 
 std::string ConstantWords(const Operand& operand) {
-  std::string words = operand.text;
+  const std::string& words = operand.text;
   if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return words;  // decimal as written
   const int32_t value = operand.Signed();
-  if (value >= 10 && value <= 0xFFFF) return words + "(" + DecimalText(value) + ")";
-  if (value < 0 && value >= -0xFFFF) return words + "(" + DecimalText(value) + ")";
-  return words;
-}
-
-std::string AddressWords(const Operand& operand) {
-  std::string words = "[" + operand.expression + "]";
-  if (operand.segment == "fs"sv || operand.segment == "gs"sv || (operand.segment == "es"sv && operand.base != "edi"sv) ||
-      operand.segment == "cs"sv) {
-    words = operand.segment + ":" + words;
+  if ((value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF)) {
+    const std::string decimal = DecimalText(value);
+    std::string out;
+    out.reserve(words.size() + decimal.size() + 2);
+    out.append(words).append(1, '(').append(decimal).append(1, ')');
+    return out;
   }
   return words;
 }
 
-std::string ImportWords(const Import& import) { return import.module + "." + import.function; }
+std::string AddressWords(const Operand& operand) {
+  const bool withSegment = operand.segment == "fs"sv || operand.segment == "gs"sv ||
+                           (operand.segment == "es"sv && operand.base != "edi"sv) || operand.segment == "cs"sv;
+  std::string words;
+  words.reserve(operand.expression.size() + 5);
+  if (withSegment) words.append(operand.segment).append(1, ':');
+  words.append(1, '[').append(operand.expression).append(1, ']');
+  return words;
+}
+
+std::string ImportWords(const Import& import) {
+  std::string words;
+  words.reserve(import.module.size() + 1 + import.function.size());
+  words.append(import.module).append(1, '.').append(import.function);
+  return words;
+}
 
 SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber) {
   argumentNumber = 0;
@@ -79,7 +97,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
 std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return operand.reg.name == "st"sv ? std::string("st(0)") : operand.reg.name;
+      return std::string(operand.reg.name == "st"sv ? "st(0)"sv : operand.reg.name);
     case OperandKind::kImmediate:
       return ConstantWords(operand);
     case OperandKind::kCodeTarget:

@@ -1,5 +1,7 @@
 #include "precise/text_helpers.h"
 
+#include <cstring>
+
 namespace precise {
 
 namespace {
@@ -17,14 +19,34 @@ int HexDigit(char c) {
 
 std::string LowerAscii(std::string_view text) {
   std::string lowered(text);
-  for (size_t i = 0; i < lowered.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(lowered[i])) && i + 1 < lowered.size()) {
+  LowerAsciiInPlace(lowered);
+  return lowered;
+}
+
+void LowerAsciiInPlace(std::string& text) {
+  char* const begin = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+  // Eight bytes at a time while none is above 0x7F (so none starts a double-byte character):
+  // a byte's top bit marks it as at least 'A', and not above 'Z'; those get 0x20 added.
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, begin + i, 8);
+    if ((bytes & kHigh) != 0) break;
+    const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
+    const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+    bytes |= (fromA & ~pastZ) >> 2;
+    std::memcpy(begin + i, &bytes, 8);
+  }
+  for (; i < size; ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(begin[i])) && i + 1 < size) {
       ++i;
       continue;
     }
-    lowered[i] = LowerLetter(lowered[i]);
+    begin[i] = LowerLetter(begin[i]);
   }
-  return lowered;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view what) {
@@ -36,14 +58,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view what) {
     i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
   }
   return false;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool ParseHex(std::string_view digits, uint32_t& value) {
@@ -73,12 +87,15 @@ bool ParseNumber(std::string_view text, uint32_t& value) {
 
 std::string HexText(uint32_t value) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string digits;
+  char buffer[10];  // "0x" and at most 8 digits, written from the end
+  char* at = buffer + sizeof buffer;
   do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
+    *--at = kDigits[value % 16];
     value /= 16;
   } while (value != 0);
-  return "0x" + digits;
+  *--at = 'x';
+  *--at = '0';
+  return std::string(at, static_cast<size_t>(buffer + sizeof buffer - at));
 }
 
 std::string DecimalText(int64_t value) { return std::to_string(value); }

@@ -12,13 +12,20 @@ inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE
 
 // ASCII letters lowered, double-byte characters (whose trail byte can be a letter) left alone.
 std::string LowerAscii(std::string_view text);
+// The same on a string of its own, without a copy.
+void LowerAsciiInPlace(std::string& text);
 
 // Whether the text contains `what` with ASCII letters compared without case, stepping over
 // double-byte characters so that a trail byte never starts a match.
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
 
-bool StartsWith(std::string_view text, std::string_view prefix);
-bool EndsWith(std::string_view text, std::string_view suffix);
+// Inline: asked of every mnemonic many times over.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 // "0x1f", "1f", "31" (decimal only when `decimal`): the value, false when it is not a number or
 // does not fit 32 bits.

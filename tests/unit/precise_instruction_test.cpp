@@ -1,7 +1,10 @@
 // The precise engine's reading of instruction texts in the host's dialect.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "precise/instruction.h"
+#include "precise/text_helpers.h"
 
 namespace {
 
@@ -14,7 +17,8 @@ using precise::ParseInstruction;
 std::string Describe(const Operand& o) {
   switch (o.kind) {
     case OperandKind::kRegister:
-      return "reg " + o.reg.name + "/" + std::to_string(o.reg.size) + (o.reg.full.empty() ? "" : "/" + o.reg.full);
+      return "reg " + std::string(o.reg.name) + "/" + std::to_string(o.reg.size) +
+             (o.reg.full.empty() ? "" : "/" + std::string(o.reg.full));
     case OperandKind::kImmediate:
       return "imm " + std::to_string(o.value) + " signed " + std::to_string(o.Signed());
     case OperandKind::kCodeTarget:
@@ -24,7 +28,8 @@ std::string Describe(const Operand& o) {
     case OperandKind::kImport:
       return std::string("import ") + o.import.module + "." + o.import.function + (o.import.thunk ? " thunk" : "");
     case OperandKind::kMemory: {
-      std::string d = "mem " + o.size + " " + o.segment + ":" + o.base + "+" + o.index + "*" + std::to_string(o.scale) +
+      std::string d = "mem " + std::string(o.size) + " " + std::string(o.segment) + ":" + std::string(o.base) + "+" +
+                      std::string(o.index) + "*" + std::to_string(o.scale) +
                       "+" + std::to_string(o.displacement);
       if (o.absolute) d += " absolute";
       if (o.hasImport) d += " import " + o.import.module + "." + o.import.function;
@@ -108,6 +113,24 @@ TEST(PreciseInstruction, ReadsTheHostDialect) {
   }
 }
 
+TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
+  // Everything an instruction holds, with the texts Describe leaves out.
+  const auto whole = [](const Instruction& i) {
+    std::string d = Describe(i) + " [" + i.text + "] mnemonic " + i.mnemonic;
+    for (const Operand& o : i.operands) d += " [" + o.text + "] [" + o.expression + "]";
+    return d;
+  };
+  // Each case read into the instruction the case before (and, backwards, the case after) left.
+  Instruction reused;
+  for (const bool backwards : {false, true}) {
+    for (size_t n = 0; n < std::size(kCases); ++n) {
+      const Case& c = kCases[backwards ? std::size(kCases) - 1 - n : n];
+      precise::ParseInstructionInto(c.text, reused);
+      EXPECT_EQ(whole(reused), whole(ParseInstruction(c.text))) << c.text;
+    }
+  }
+}
+
 TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
   const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
   ASSERT_TRUE(i.parsed);
@@ -120,6 +143,30 @@ TEST(PreciseInstruction, StepsOverDoubleByteCharacters) {
   const Instruction i = ParseInstruction("push \xB6\x2C\xB6\x5B");
   EXPECT_FALSE(i.parsed);
   EXPECT_EQ(i.mnemonic, "push");
+}
+
+TEST(PreciseInstruction, LowersAsciiLettersOnlyOutsideDoubleByteCharacters) {
+  // Every byte value at every place of a text longer than eight bytes (lowered eight at a time
+  // while no byte is above 0x7F), after a letter and after a lead byte whose trail it then is.
+  for (int value = 0; value < 256; ++value) {
+    for (size_t at = 0; at < 20; ++at) {
+      for (const char before : {'Q', '\xB6'}) {
+        std::string text = "MOV EAX,DWORD PTR [EBX+0X4]";
+        text[at] = before;
+        text[at + 1] = static_cast<char>(value);
+        std::string expected = text;
+        for (size_t i = 0; i < expected.size(); ++i) {
+          const unsigned char c = static_cast<unsigned char>(expected[i]);
+          if (c >= 0x81 && c <= 0xFE && i + 1 < expected.size()) {
+            ++i;
+          } else if (c >= 'A' && c <= 'Z') {
+            expected[i] = static_cast<char>(c + 32);
+          }
+        }
+        ASSERT_EQ(precise::LowerAscii(text), expected) << value << " at " << at;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
     if (c.expected && filled) {
       EXPECT_EQ(out, Gbk(c.expected)) << c.templ;
     }
+    // The library takes its templates apart when it reads them: filled the same, or not at all.
+    const PreciseLibrary library = PreciseLibraryFromBytes(Gbk(std::string("mov ") + u8"注释：" + c.templ + "\r\n"));
+    std::string rendered = "before ";
+    EXPECT_EQ(precise::AppendRendered(library, form, rendered), c.expected != nullptr) << c.templ;
+    EXPECT_EQ(rendered, c.expected ? "before " + Gbk(c.expected) : "before ") << c.templ;
   }
   // A trail byte 0x7B ("{") inside a double-byte character is no placeholder.
   std::string out;

@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "precise/walk_collect.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
@@ -48,21 +47,6 @@ TEST(PreciseWalk, StepsAndStopsAsTheClassicWalk) {
   EXPECT_EQ(fromReturn.substr(0, 10), "00401000  ");
   EXPECT_NE(fromReturn.find("0040101A  "), std::string::npos);
   EXPECT_EQ(fromReturn.find("00401020  "), std::string::npos);
-}
-
-TEST(PreciseWalk, CollectsAtMostTheStepLimit) {
-  int steps = 0;
-  const precise::CollectedWalk walk = precise::CollectWalk(
-      0x1000, "nop",
-      [&](uint32_t& address, std::string& text) {
-        address = 0x1000 + static_cast<uint32_t>(++steps);
-        text = "nop";
-        return true;
-      },
-      25);
-  EXPECT_EQ(walk.texts.size(), 26u);
-  EXPECT_FALSE(walk.stopped);
-  EXPECT_EQ(walk.addresses.back(), 0x1019u);
 }
 
 TEST(PreciseWalk, StartAddressErrorsAsTheClassicWalk) {

@@ -1,5 +1,6 @@
 #include "tools/quillet/precise_commands.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "libraries/feature_library.h"
@@ -26,42 +27,70 @@ bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrar
 
 namespace {
 
-// The lines of one function, printed once the function is complete.
+// Output goes to the stream in pieces of about this size, each ending with a whole line.
+constexpr size_t kOutputPiece = 64 * 1024;
+
+// Lines are written straight into the buffer, whose first `used` bytes wait to be printed; both
+// buffers keep their room from piece to piece.
+struct OutputPiece {
+  std::string buffer;
+  size_t used = 0;
+  std::string utf8;  // the piece converted, for --encoding utf8
+};
+
+void Flush(OutputPiece& piece, ListingEncoding encoding, Console& console) {
+  if (encoding == ListingEncoding::Gbk) {
+    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
+  } else {
+    piece.utf8.clear();
+    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
+    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
+  }
+  piece.used = 0;
+}
+
+// The lines of one function, printed once the function is complete. Its vectors keep their room
+// from one function to the next: memory stays that of the longest function.
 struct PendingFunction {
   std::vector<uint32_t> addresses;
-  std::vector<std::string> texts;
-  std::vector<precise::Instruction> instructions;
+  std::vector<precise::Instruction> instructions;  // each keeps its text as given
+  // Instructions of functions printed before, whose room the next ones are parsed into: at most
+  // as many as the longest function has (precise::kFunctionInstructionLimit).
+  std::vector<precise::Instruction> spare;
 
-  void Clear() {
-    addresses.clear();
-    texts.clear();
-    instructions.clear();
+  precise::Instruction& Parse(const std::string& text) {
+    if (spare.empty()) return instructions.emplace_back(precise::ParseInstruction(text));
+    precise::Instruction& instruction = instructions.emplace_back(std::move(spare.back()));
+    spare.pop_back();
+    precise::ParseInstructionInto(text, instruction);
+    return instruction;
   }
 };
 
 // `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
 // function; after a jmp it may be the rest of the same function.
 void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
-                   bool afterReturn, bool full, std::string& out) {
+                   bool afterReturn, bool full, OutputPiece& out) {
   if (pending.addresses.empty()) return;
-  const std::vector<std::string> texts = std::move(pending.texts);
   const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
-  precise::FunctionView view = precise::AnalyseFunction(pending.addresses, std::move(pending.instructions), entry);
+  precise::FunctionView view =
+      precise::AnalyseFunction(std::move(pending.addresses), std::move(pending.instructions), entry);
   precise::ResolveThunkCalls(view, thunks);
   const std::vector<std::string> comments = precise::CommentFunction(library, view);
-  for (size_t i = 0; i < texts.size(); ++i) out += FormatWalkLine(view.addresses[i], texts[i], comments[i], full);
-  pending.Clear();
-}
-
-void Flush(std::string& out, ListingEncoding encoding, Console& console) {
-  if (encoding == ListingEncoding::Gbk) {
-    console.out.write(out.data(), static_cast<std::streamsize>(out.size()));
-  } else {
-    std::string utf8;
-    AppendCp936AsUtf8(out.data(), out.size(), utf8);
-    console.out.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+  // Written straight into the output, the function's lines measured first.
+  size_t size = out.used;
+  for (size_t i = 0; i < comments.size(); ++i) size += WalkLineSize(view.instructions[i].text, comments[i], full);
+  if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
+  char* const begin = out.buffer.data();
+  for (size_t i = 0; i < comments.size(); ++i) {
+    out.used = static_cast<size_t>(
+        WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, begin + out.used) - begin);
   }
-  out.clear();
+  pending.addresses = std::move(view.addresses);
+  pending.instructions = std::move(view.instructions);
+  pending.addresses.clear();
+  for (precise::Instruction& instruction : pending.instructions) pending.spare.push_back(std::move(instruction));
+  pending.instructions.clear();
 }
 
 }  // namespace
@@ -85,17 +114,16 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   // The listing's first line may begin anywhere: it is taken for a function's start only where
   // it looks like one.
   bool afterReturn = false;
-  std::string out;
+  OutputPiece out;
+  out.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
-    precise::Instruction instruction = precise::ParseInstruction(line.text);
-    const bool ends = extent.Add(line.address, instruction);
+    const precise::Instruction& instruction = pending.Parse(line.text);
     pending.addresses.push_back(line.address);
-    pending.texts.push_back(line.text);
-    pending.instructions.push_back(std::move(instruction));
+    const bool ends = extent.Add(line.address, instruction);
     if (!ends) return;
     PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
-    if (out.size() >= 64 * 1024) Flush(out, options.encoding, console);
+    if (out.used >= kOutputPiece) Flush(out, options.encoding, console);
   });
   PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
   Flush(out, options.encoding, console);
