@@ -11,6 +11,7 @@
 #include "listing/listing_pane.h"
 #include "text/encoding.h"
 #include "tools/quillet/listing_input.h"
+#include "tools/quillet/output_piece.h"
 #include "walk/line_output.h"
 #include "walk/precise_walk.h"
 
@@ -26,28 +27,6 @@ bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrar
 }
 
 namespace {
-
-// Output goes to the stream in pieces of about this size, each ending with a whole line.
-constexpr size_t kOutputPiece = 64 * 1024;
-
-// Lines are written straight into the buffer, whose first `used` bytes wait to be printed; both
-// buffers keep their room from piece to piece.
-struct OutputPiece {
-  std::string buffer;
-  size_t used = 0;
-  std::string utf8;  // the piece converted, for --encoding utf8
-};
-
-void Flush(OutputPiece& piece, ListingEncoding encoding, Console& console) {
-  if (encoding == ListingEncoding::Gbk) {
-    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
-  } else {
-    piece.utf8.clear();
-    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
-    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
-  }
-  piece.used = 0;
-}
 
 // The lines of one function, printed once the function is complete. Its vectors keep their room
 // from one function to the next: memory stays that of the longest function.
@@ -123,10 +102,10 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     if (!ends) return;
     PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
     afterReturn = extent.EndedByReturn();
-    if (out.used >= kOutputPiece) Flush(out, options.encoding, console);
+    if (out.used >= kOutputPiece) WritePiece(out, options.encoding, console);
   });
   PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
-  Flush(out, options.encoding, console);
+  WritePiece(out, options.encoding, console);
   console.out.flush();
   return read && console.out ? kExitSuccess : kExitFailure;
 }

@@ -7,33 +7,11 @@
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
+#include "tools/quillet/output_piece.h"
 #include "tools/quillet/precise_commands.h"
 #include "walk/line_output.h"
 
 namespace {
-
-// Output goes to the stream in pieces of about this size, each ending with a whole line.
-constexpr size_t kOutputPiece = 64 * 1024;
-
-// Lines are written straight into the buffer, whose first `used` bytes wait to be printed. Both
-// buffers are kept from piece to piece: once the longest piece has been printed, nothing is
-// allocated.
-struct OutputPiece {
-  Text buffer;
-  size_t used = 0;
-  std::string utf8;  // the piece converted, for --encoding utf8
-};
-
-void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console) {
-  if (encoding == ListingEncoding::Gbk) {
-    console.out.write(piece.buffer.data(), static_cast<std::streamsize>(piece.used));
-  } else {
-    piece.utf8.clear();
-    AppendCp936AsUtf8(piece.buffer.data(), piece.used, piece.utf8);
-    console.out.write(piece.utf8.data(), static_cast<std::streamsize>(piece.utf8.size()));
-  }
-  piece.used = 0;
-}
 
 // A line that does not fit prints the piece first; a line longer than the buffer makes it grow.
 void AppendLine(OutputPiece& piece, uint32_t address, const Text& instruction, const Text& comment, bool fullFormat,

@@ -1,0 +1,21 @@
+// The tool's output in pieces: lines are written into one buffer that goes to the stream, converted
+// for --encoding utf8, once it holds about kOutputPiece bytes. Both buffers keep their room from
+// piece to piece, so that once the longest piece has been printed nothing is allocated.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "listing/listing.h"
+#include "tools/quillet/command.h"
+
+constexpr size_t kOutputPiece = 64 * 1024;
+
+struct OutputPiece {
+  std::string buffer;  // its first `used` bytes wait to be printed
+  size_t used = 0;
+  std::string utf8;  // the piece converted, for --encoding utf8
+};
+
+// Prints the piece's bytes in the chosen encoding and empties it.
+void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console);
