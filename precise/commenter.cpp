@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "libraries/api_catalogue.h"
 #include "precise/call_notes.h"
 #include "precise/operand_words.h"
 #include "precise/simd_words.h"
@@ -542,13 +543,33 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const st
   return CommentFunction(library, AnalyseFunction(addresses, texts));
 }
 
+namespace {
+
+// A comment longer than this many characters is said with its form's short line (key + ".short"),
+// where the library has one: long module names and memory operands would make it hard to read
+// in the comment column.
+constexpr int kLongestComment = 60;
+
+std::string RenderWithinLength(const PreciseLibrary& library, Form form) {
+  std::string comment = Render(library, form);
+  // A character takes one or two bytes: a comment of up to 60 bytes is short enough unmeasured.
+  if (comment.size() <= static_cast<size_t>(kLongestComment) || DisplayLength(comment) <= kLongestComment) {
+    return comment;
+  }
+  form.key += ".short";
+  std::string shorter = Render(library, form);
+  return shorter.empty() ? comment : shorter;
+}
+
+}  // namespace
+
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view) {
   std::vector<std::string> comments;
   comments.reserve(view.instructions.size());
   const std::vector<const ApiFunction*> apis = CallFunctions(library, view);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
     const Instruction& in = view.instructions[i];
-    std::string comment = Render(library, FormWith(library, view, i, &apis));
+    std::string comment = RenderWithinLength(library, FormWith(library, view, i, &apis));
     if (comment.empty()) {
       comment = Render(library, Form(in.parsed ? "unknown" : "unparsed").Set(kMnemonic, in.mnemonic.empty() ? "?" : in.mnemonic));
     }
