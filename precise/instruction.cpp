@@ -60,7 +60,11 @@ const NumberedFamily kNumbered[] = {
 constexpr std::string_view kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
                                   "fword", "xmmword", "ymmword", "zmmword", "mmword", "oword"};
 
-const char* const kPrefixes[][2] = {
+struct PrefixRow {
+  std::string_view written, meant;
+};
+
+constexpr PrefixRow kPrefixes[] = {
     {"rep", "rep"}, {"repe", "repe"}, {"repz", "repe"}, {"repne", "repne"}, {"repnz", "repne"}, {"lock", "lock"},
 };
 
@@ -80,7 +84,7 @@ bool IsIdentifierChar(char c) {
          c == '@' || c == '?';
 }
 
-bool IsJumpOrCall(const std::string& mnemonic) {
+bool IsJumpOrCall(std::string_view mnemonic) {
   return mnemonic == "call"sv || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
 }
 
@@ -142,7 +146,7 @@ bool SplitOperands(std::string_view text, OperandTexts& parts) {
 bool ParseImport(std::string_view original, Import& import) {
   if (original.size() < 5 || original.front() != '<' || original.back() != '>') return false;
   std::string_view inside = original.substr(1, original.size() - 2);
-  if (StartsWith(LowerAscii(inside.substr(0, 5)), "jmp.&")) {
+  if (EqualsLowered(inside.substr(0, 5), "jmp.&")) {
     import.thunk = true;
     inside.remove_prefix(5);
   } else if (StartsWith(inside, "&")) {
@@ -167,8 +171,9 @@ bool ParseImport(std::string_view original, Import& import) {
 
 // "prog.0040a1b2" (lower case): the module-qualified address.
 bool ParseQualifiedAddress(std::string_view text, uint32_t& value) {
-  const size_t dot = text.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || text.size() - dot - 1 != 8) return false;
+  // The dot before the last eight characters, which are hex digits (so hold no other dot).
+  if (text.size() < 10 || text[text.size() - 9] != '.') return false;
+  const size_t dot = text.size() - 9;
   for (char c : text.substr(0, dot)) {
     if (!IsIdentifierChar(c) && c != '-') return false;
   }
@@ -241,15 +246,22 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
   return true;
 }
 
+// "dword" in "dword ptr ...": the size word's entry of the table, or an empty view.
+std::string_view SizeWordOf(std::string_view lower) {
+  // Size words hold no blank: the word, if any, is what comes before the first blank.
+  const size_t blank = lower.find(' ');
+  if (blank == std::string_view::npos || lower.compare(blank, 5, " ptr ") != 0) return {};
+  const std::string_view word = lower.substr(0, blank);
+  for (const std::string_view size : kSizeWords) {
+    if (word == size) return size;
+  }
+  return {};
+}
+
 bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand) {
   size_t at = 0;
-  for (const std::string_view size : kSizeWords) {
-    if (StartsWith(lower, size) && StartsWith(lower.substr(size.size()), " ptr ")) {
-      operand.size = size;
-      at = size.size() + 5;
-      break;
-    }
-  }
+  operand.size = SizeWordOf(lower);
+  if (!operand.size.empty()) at = operand.size.size() + 5;
   if (lower.size() >= at + 3 && lower[at + 2] == ':') {
     Register reg;
     if (!LookUpRegister(lower.substr(at, 2), reg) || reg.cls != RegisterClass::kSegment) return false;
@@ -258,23 +270,39 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = lower.substr(at + 1, lower.size() - at - 2);
-  operand.expression.assign(inside.data(), inside.size());
+  CopyInto(operand.expression, inside);
   operand.kind = OperandKind::kMemory;
   return ParseAddressExpression(inside, original.substr(at + 1, inside.size()), operand);
 }
 
-bool ParseOperand(std::string_view original, const std::string& mnemonic, Operand& operand) {
-  operand.text.assign(original.data(), original.size());
-  LowerAsciiInPlace(operand.text);
-  std::string lowerWithImport;  // only where the text keeps an import's own letter case
-  std::string_view lower = operand.text;
-  if (lower.find('<') != std::string_view::npos) {
-    // Keep the import's own letter case in the text too.
-    lowerWithImport = operand.text;
-    lower = lowerWithImport;
-    operand.text.assign(original.data(), original.size());
-    for (size_t i = 0; i < operand.text.size() && operand.text[i] != '<'; ++i) operand.text[i] = lower[i];
-  }
+// Every member of an operand as a new one has it, with the room of its strings kept.
+void ResetOperand(Operand& operand) {
+  operand.kind = OperandKind::kImmediate;
+  operand.text.clear();
+  operand.reg = Register{};
+  operand.value = 0;
+  operand.isShort = false;
+  operand.size = {};
+  operand.segment = {};
+  operand.base = {};
+  operand.index = {};
+  operand.scale = 1;
+  operand.displacement = 0;
+  operand.absolute = false;
+  operand.expression.clear();
+  operand.hasImport = false;
+  operand.import.module.clear();
+  operand.import.function.clear();
+  operand.import.thunk = false;
+}
+
+// `lower` is `original` with its ASCII letters lowered; `jump`: the mnemonic jumps or calls.
+bool ParseOperand(std::string_view original, std::string_view lower, bool jump, Operand& operand) {
+  ResetOperand(operand);
+  // The text in lower case, but an import's name from its '<' on as written.
+  const size_t angle = lower.find('<');
+  CopyInto(operand.text, lower.substr(0, angle));
+  if (angle != std::string_view::npos) operand.text.append(original.data() + angle, original.size() - angle);
   std::string_view rest = lower;
   std::string_view restOriginal = original;
   if (StartsWith(rest, "short ")) {
@@ -293,7 +321,6 @@ bool ParseOperand(std::string_view original, const std::string& mnemonic, Operan
   }
   if (rest.find('[') != std::string_view::npos) return !operand.isShort && ParseMemory(rest, restOriginal, operand);
   uint32_t value = 0;
-  const bool jump = IsJumpOrCall(mnemonic);
   if (ParseQualifiedAddress(rest, value) || (jump && rest.size() == 8 && ParseHex(rest, value))) {
     operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
     operand.value = value;
@@ -383,12 +410,29 @@ Instruction ParseInstruction(std::string_view text) {
   return instruction;
 }
 
+// The text with its ASCII letters lowered, on the stack for an instruction of the host's length.
+struct LoweredText {
+  char small[256];
+  std::string large;  // a longer text
+  std::string_view text;
+
+  explicit LoweredText(std::string_view original) {
+    char* out = small;
+    if (original.size() > sizeof small) {
+      large.resize(original.size());
+      out = large.data();
+    }
+    LowerAsciiInto(original, out);
+    text = std::string_view(out, original.size());
+  }
+};
+
 void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   // As a new instruction, with the room of its strings and operands kept (the operands are
   // replaced below). Every member of Instruction is set here.
   instruction.prefixes.clear();
   instruction.mnemonic.clear();
-  instruction.text.assign(text.data(), text.size());
+  CopyInto(instruction.text, text);
   instruction.parsed = false;
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -398,9 +442,9 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
     if (blank == std::string_view::npos) break;
     const std::string_view word = text.substr(0, blank);
     bool prefix = false;
-    for (const auto& row : kPrefixes) {
-      if (EqualsLowered(word, row[0])) {
-        instruction.prefixes.push_back(row[1]);
+    for (const PrefixRow& row : kPrefixes) {
+      if (EqualsLowered(word, row.written)) {
+        instruction.prefixes.emplace_back(row.meant);
         prefix = true;
       }
     }
@@ -417,19 +461,24 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
       return;
     }
   }
-  instruction.mnemonic.assign(mnemonic.data(), mnemonic.size());
-  LowerAsciiInPlace(instruction.mnemonic);
+  // Lowered once; every operand's text is a piece of it.
+  const LoweredText lowered(text);
+  CopyInto(instruction.mnemonic, lowered.text.substr(0, mnemonic.size()));
   OperandTexts parts;  // on the stack: no allocation for the split
   if (instruction.mnemonic.empty() || blank == std::string_view::npos ||
-      !SplitOperands(text.substr(blank + 1), parts)) {
+      !SplitOperands(lowered.text.substr(blank + 1), parts)) {
     operands.clear();
     instruction.parsed = !instruction.mnemonic.empty() && blank == std::string_view::npos;
     return;
   }
-  operands.clear();
+  const bool jump = IsJumpOrCall(instruction.mnemonic);
+  // Parsed in place into the operands of the instruction before: an operand is large, and
+  // building one costs as much as reading it.
+  operands.resize(parts.count);
   for (size_t i = 0; i < parts.count; ++i) {
-    // Parsed in place: an operand is large, and moving it costs as much as building it.
-    if (!ParseOperand(parts.parts[i], instruction.mnemonic, operands.emplace_back())) {
+    const std::string_view lower = parts.parts[i];
+    const std::string_view original = text.substr(static_cast<size_t>(lower.data() - lowered.text.data()), lower.size());
+    if (!ParseOperand(original, lower, jump, operands[i])) {
       operands.clear();
       return;
     }

@@ -23,8 +23,10 @@ std::string LowerAscii(std::string_view text) {
   return lowered;
 }
 
-void LowerAsciiInPlace(std::string& text) {
-  char* const begin = text.data();
+void LowerAsciiInPlace(std::string& text) { LowerAsciiInto(text, text.data()); }
+
+void LowerAsciiInto(std::string_view text, char* out) {
+  const char* const begin = text.data();
   const size_t size = text.size();
   size_t i = 0;
   // Eight bytes at a time while none is above 0x7F (so none starts a double-byte character):
@@ -38,14 +40,16 @@ void LowerAsciiInPlace(std::string& text) {
     const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
     const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
     bytes |= (fromA & ~pastZ) >> 2;
-    std::memcpy(begin + i, &bytes, 8);
+    std::memcpy(out + i, &bytes, 8);
   }
   for (; i < size; ++i) {
     if (IsLeadByte(static_cast<unsigned char>(begin[i])) && i + 1 < size) {
+      out[i] = begin[i];
       ++i;
+      out[i] = begin[i];
       continue;
     }
-    begin[i] = LowerLetter(begin[i]);
+    out[i] = LowerLetter(begin[i]);
   }
 }
 

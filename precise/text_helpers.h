@@ -14,10 +14,19 @@ inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE
 std::string LowerAscii(std::string_view text);
 // The same on a string of its own, without a copy.
 void LowerAsciiInPlace(std::string& text);
+// The same written to `out`, which has room for text.size() bytes (and may be text.data()).
+void LowerAsciiInto(std::string_view text, char* out);
 
 // Whether the text contains `what` with ASCII letters compared without case, stepping over
 // double-byte characters so that a trail byte never starts a match.
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
+
+// `to` becomes `from` in the room it has: cheaper than assign, which also allows for `from`
+// lying inside `to`. `from` must not.
+inline void CopyInto(std::string& to, std::string_view from) {
+  to.clear();
+  to.append(from.data(), from.size());
+}
 
 // Inline: asked of every mnemonic many times over.
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
