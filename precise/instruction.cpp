@@ -69,77 +69,152 @@ constexpr PrefixRow kPrefixes[] = {
 };
 
 // Whether `text` with its ASCII letters lowered is `lowerWord` (an ASCII word), without a copy.
+constexpr char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualsLowered(std::string_view text, std::string_view lowerWord) {
   if (text.size() != lowerWord.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const char lowered = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lowered != lowerWord[i]) return false;
+    if (LowerLetter(c) != lowerWord[i]) return false;
   }
   return true;
 }
 
-bool IsIdentifierChar(char c) {
+constexpr bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
          c == '@' || c == '?';
+}
+
+// The first `c` in `text`, or npos: a plain loop, as the texts here are a few bytes long and a
+// call to the library's search costs more than the search.
+size_t FindByte(std::string_view text, char c, size_t from = 0) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Whether `text` holds `word` at `at`: a plain loop, for the same reason.
+bool SameBytesAt(std::string_view text, size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (text[at + i] != word[i]) return false;
+  }
+  return true;
 }
 
 bool IsJumpOrCall(std::string_view mnemonic) {
   return mnemonic == "call"sv || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
 }
 
-// Splits at commas outside brackets, parentheses and angle brackets.
+// The register of that name (lower case), or null.
+const Register* FindRegister(std::string_view name);
+
 // An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
 constexpr size_t kMostOperands = 4;
 
-struct OperandTexts {
-  std::array<std::string_view, kMostOperands> parts;
-  size_t count = 0;
-
-  bool Add(std::string_view part) {
-    if (part.empty() || count == kMostOperands) return false;
-    parts[count++] = part;
-    return true;
-  }
+// One operand's text, with what its reading asks first noted while the text was cut out.
+struct OperandText {
+  std::string_view lower;     // ASCII letters lowered
+  std::string_view original;  // as written
+  size_t angle;               // the first '<' or npos (an import's name keeps its letter case)
+  bool bracket;               // a '[' anywhere: a memory operand, if anything
 };
 
-// What a byte is to the split: most bytes are nothing to it, and one look-up tells.
-enum class SplitByte : uint8_t { kOther, kOpen, kClose, kComma, kLead };
+struct OperandTexts {
+  OperandText parts[kMostOperands];  // the first `count` are set
+  size_t count = 0;
+};
 
-const std::array<SplitByte, 256>& SplitBytes() {
-  static const std::array<SplitByte, 256> kBytes = [] {
-    std::array<SplitByte, 256> bytes{};
-    for (int b = 0; b < 256; ++b) {
-      if (IsLeadByte(static_cast<unsigned char>(b))) bytes[b] = SplitByte::kLead;
-    }
-    for (const unsigned char c : {'[', '(', '<'}) bytes[c] = SplitByte::kOpen;
-    for (const unsigned char c : {']', ')', '>'}) bytes[c] = SplitByte::kClose;
-    bytes[','] = SplitByte::kComma;
-    return bytes;
-  }();
-  return kBytes;
+// What a byte is to the reading of an instruction: its kind for the cut into operands, its
+// lower-case form, and whether a mnemonic may hold it. Three tables, one look-up each.
+enum class CutKind : uint8_t { kOther, kOpen, kOpenBracket, kOpenAngle, kClose, kComma, kLead };
+
+struct ByteTables {
+  CutKind kind[256] = {};
+  char lower[256] = {};
+  bool inMnemonic[256] = {};
+};
+
+constexpr ByteTables MakeByteTables() {
+  ByteTables tables;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    tables.lower[b] = LowerLetter(c);
+    tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
+    if (b >= 0x81 && b <= 0xFE) tables.kind[b] = CutKind::kLead;  // as IsLeadByte
+  }
+  tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
+  tables.kind[static_cast<unsigned char>('[')] = CutKind::kOpenBracket;
+  tables.kind[static_cast<unsigned char>('<')] = CutKind::kOpenAngle;
+  tables.kind[static_cast<unsigned char>(']')] = CutKind::kClose;
+  tables.kind[static_cast<unsigned char>(')')] = CutKind::kClose;
+  tables.kind[static_cast<unsigned char>('>')] = CutKind::kClose;
+  tables.kind[static_cast<unsigned char>(',')] = CutKind::kComma;
+  return tables;
 }
 
-bool SplitOperands(std::string_view text, OperandTexts& parts) {
-  const std::array<SplitByte, 256>& kinds = SplitBytes();
+constexpr ByteTables kBytes = MakeByteTables();
+
+// One pass over the operands' text: lowers it into `out` (room for text.size() bytes), cuts it
+// at commas outside brackets, parentheses and angle brackets, and notes each piece's first '<'
+// and whether it holds a '['. The byte after a lead byte belongs to its character: it is copied
+// as it is and cuts nothing.
+bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
+  // Local copies: the compiler cannot tell that the bytes written do not change them.
+  const char* const in = text.data();
+  const size_t size = text.size();
   int depth = 0;
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const SplitByte kind = kinds[static_cast<unsigned char>(text[i])];
-    if (kind == SplitByte::kOther) continue;
-    if (kind == SplitByte::kLead) {
-      if (i + 1 < text.size()) ++i;
-      continue;
-    }
-    if (kind == SplitByte::kOpen) ++depth;
-    if (kind == SplitByte::kClose && --depth < 0) return false;
-    if (kind == SplitByte::kComma && depth == 0) {
-      if (!parts.Add(text.substr(start, i - start))) return false;
-      start = i + 1;
+  size_t angle = std::string_view::npos;
+  bool bracket = false;
+  const auto add = [&](size_t end) {
+    if (end == start || parts.count == kMostOperands) return false;
+    parts.parts[parts.count++] = {std::string_view(out + start, end - start), text.substr(start, end - start),
+                                  angle == std::string_view::npos ? angle : angle - start, bracket};
+    return true;
+  };
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(in[i]);
+    out[i] = kBytes.lower[byte];
+    const CutKind kind = kBytes.kind[byte];
+    if (kind == CutKind::kOther) continue;  // most bytes
+    switch (kind) {
+      case CutKind::kOther:
+        break;
+      case CutKind::kLead:
+        if (i + 1 < size) {
+          out[i] = in[i];
+          ++i;
+          out[i] = in[i];
+          if (in[i] == '<' && angle == std::string_view::npos) angle = i;
+          if (in[i] == '[') bracket = true;
+        }
+        break;
+      case CutKind::kOpenAngle:
+        if (angle == std::string_view::npos) angle = i;
+        ++depth;
+        break;
+      case CutKind::kOpenBracket:
+        bracket = true;
+        ++depth;
+        break;
+      case CutKind::kOpen:
+        ++depth;
+        break;
+      case CutKind::kClose:
+        if (--depth < 0) return false;
+        break;
+      case CutKind::kComma:
+        if (depth != 0) break;
+        if (!add(i)) return false;
+        start = i + 1;
+        angle = std::string_view::npos;
+        bracket = false;
+        break;
     }
   }
-  if (depth != 0) return false;
-  return parts.Add(text.substr(start));
+  return depth == 0 && add(size);
 }
 
 // "<&kernel32.GetVersion>" or "<jmp.&msvcrt.malloc>"; `original` keeps the letter case.
@@ -154,7 +229,7 @@ bool ParseImport(std::string_view original, Import& import) {
   } else {
     return false;
   }
-  const size_t dot = inside.find('.');
+  const size_t dot = FindByte(inside, '.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 >= inside.size()) return false;
   const std::string_view module = inside.substr(0, dot);
   const std::string_view function = inside.substr(dot + 1);
@@ -182,25 +257,24 @@ bool ParseQualifiedAddress(std::string_view text, uint32_t& value) {
 
 // One term of an address expression, without its sign: register, register*scale, number or import.
 bool AddTerm(std::string_view lower, std::string_view original, bool negative, Operand& operand) {
-  Register reg;
-  const size_t star = lower.find('*');
+  const size_t star = FindByte(lower, '*');
   if (star != std::string_view::npos) {
     uint32_t scale = 0;
-    if (negative || !LookUpRegister(lower.substr(0, star), reg) || reg.cls != RegisterClass::kGeneral ||
-        reg.size != 32 || !operand.index.empty() || !ParseNumber(lower.substr(star + 1), scale) ||
-        (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
+    const Register* reg = negative ? nullptr : FindRegister(lower.substr(0, star));
+    if (reg == nullptr || reg->cls != RegisterClass::kGeneral || reg->size != 32 || !operand.index.empty() ||
+        !ParseNumber(lower.substr(star + 1), scale) || (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
       return false;
     }
-    operand.index = reg.name;
+    operand.index = reg->name;
     operand.scale = static_cast<int>(scale);
     return true;
   }
-  if (LookUpRegister(lower, reg)) {
-    if (negative || reg.cls != RegisterClass::kGeneral || reg.size != 32) return false;
+  if (const Register* reg = FindRegister(lower)) {
+    if (negative || reg->cls != RegisterClass::kGeneral || reg->size != 32) return false;
     if (operand.base.empty()) {
-      operand.base = reg.name;
+      operand.base = reg->name;
     } else if (operand.index.empty()) {
-      operand.index = reg.name;
+      operand.index = reg->name;
     } else {
       return false;
     }
@@ -224,7 +298,7 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
   bool negative = false;
   for (size_t i = 0; i <= lower.size(); ++i) {
     if (i < lower.size() && lower[i] == '<') {  // an import name may hold '-' or '+': skip it whole
-      const size_t close = lower.find('>', i);
+      const size_t close = FindByte(lower, '>', i);
       if (close == std::string_view::npos) return false;
       i = close;
       continue;
@@ -249,11 +323,10 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
 // "dword" in "dword ptr ...": the size word's entry of the table, or an empty view.
 std::string_view SizeWordOf(std::string_view lower) {
   // Size words hold no blank: the word, if any, is what comes before the first blank.
-  const size_t blank = lower.find(' ');
-  if (blank == std::string_view::npos || lower.compare(blank, 5, " ptr ") != 0) return {};
-  const std::string_view word = lower.substr(0, blank);
+  const size_t blank = FindByte(lower, ' ');
+  if (blank == std::string_view::npos || !SameBytesAt(lower, blank, " ptr ")) return {};
   for (const std::string_view size : kSizeWords) {
-    if (word == size) return size;
+    if (size.size() == blank && SameBytesAt(lower, 0, size)) return size;
   }
   return {};
 }
@@ -263,9 +336,9 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   operand.size = SizeWordOf(lower);
   if (!operand.size.empty()) at = operand.size.size() + 5;
   if (lower.size() >= at + 3 && lower[at + 2] == ':') {
-    Register reg;
-    if (!LookUpRegister(lower.substr(at, 2), reg) || reg.cls != RegisterClass::kSegment) return false;
-    operand.segment = reg.name;
+    const Register* reg = FindRegister(lower.substr(at, 2));
+    if (reg == nullptr || reg->cls != RegisterClass::kSegment) return false;
+    operand.segment = reg->name;
     at += 3;
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
@@ -277,8 +350,7 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
 
 // Every member of an operand as a new one has it, with the room of its strings kept.
 void ResetOperand(Operand& operand) {
-  operand.kind = OperandKind::kImmediate;
-  operand.text.clear();
+  operand.kind = OperandKind::kImmediate;  // `text` is set next
   operand.reg = Register{};
   operand.value = 0;
   operand.isShort = false;
@@ -296,13 +368,16 @@ void ResetOperand(Operand& operand) {
   operand.import.thunk = false;
 }
 
-// `lower` is `original` with its ASCII letters lowered; `jump`: the mnemonic jumps or calls.
-bool ParseOperand(std::string_view original, std::string_view lower, bool jump, Operand& operand) {
+// `jump`: the mnemonic jumps or calls.
+bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
   ResetOperand(operand);
+  const std::string_view lower = part.lower;
+  const std::string_view original = part.original;
   // The text in lower case, but an import's name from its '<' on as written.
-  const size_t angle = lower.find('<');
-  CopyInto(operand.text, lower.substr(0, angle));
-  if (angle != std::string_view::npos) operand.text.append(original.data() + angle, original.size() - angle);
+  CopyInto(operand.text, lower.substr(0, part.angle));
+  if (part.angle != std::string_view::npos) {
+    operand.text.append(original.data() + part.angle, original.size() - part.angle);
+  }
   std::string_view rest = lower;
   std::string_view restOriginal = original;
   if (StartsWith(rest, "short ")) {
@@ -310,7 +385,8 @@ bool ParseOperand(std::string_view original, std::string_view lower, bool jump, 
     rest.remove_prefix(6);
     restOriginal.remove_prefix(6);
   }
-  if (LookUpRegister(rest, operand.reg)) {
+  if (const Register* reg = FindRegister(rest)) {
+    operand.reg = *reg;
     operand.kind = OperandKind::kRegister;
     return !operand.isShort;
   }
@@ -319,7 +395,7 @@ bool ParseOperand(std::string_view original, std::string_view lower, bool jump, 
     operand.hasImport = true;
     return !operand.isShort;
   }
-  if (rest.find('[') != std::string_view::npos) return !operand.isShort && ParseMemory(rest, restOriginal, operand);
+  if (part.bracket) return !operand.isShort && ParseMemory(rest, restOriginal, operand);
   uint32_t value = 0;
   if (ParseQualifiedAddress(rest, value) || (jump && rest.size() == 8 && ParseHex(rest, value))) {
     operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
@@ -393,12 +469,36 @@ struct RegisterTable {
 
 }  // namespace
 
-bool LookUpRegister(std::string_view name, Register& reg) {
-  if (name.size() > kLongestRegisterName || name.size() < 2) return false;  // "st(7)", "zmm31"; "k0"
+namespace {
+
+// Built as the program (or the module) starts: no look-up comes before. A table of the function
+// that looks up would cost that function a guard and a larger frame at every call.
+const RegisterTable kRegisterTable;
+
+// The 32-bit general registers, the most frequent operands, found without the table.
+constexpr Register kGeneral32[] = {
+    {"eax", RegisterClass::kGeneral, 32, "eax"}, {"ecx", RegisterClass::kGeneral, 32, "ecx"},
+    {"edx", RegisterClass::kGeneral, 32, "edx"}, {"ebx", RegisterClass::kGeneral, 32, "ebx"},
+    {"esp", RegisterClass::kGeneral, 32, "esp"}, {"ebp", RegisterClass::kGeneral, 32, "ebp"},
+    {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
+};
+
+const Register* FindRegister(std::string_view name) {
+  if (name.size() == 3 && name[0] == 'e') {
+    for (const Register& reg : kGeneral32) {
+      if (reg.name[1] == name[1] && reg.name[2] == name[2]) return &reg;
+    }
+  }
+  if (name.size() > kLongestRegisterName || name.size() < 2) return nullptr;  // "st(7)", "zmm31"; "k0"
   // Every register name begins with a letter: numbers and addresses are turned away at once.
-  if (name[0] < 'a' || name[0] > 'z') return false;
-  static const RegisterTable kTable;
-  const Register* found = kTable.Find(name);
+  if (name[0] < 'a' || name[0] > 'z') return nullptr;
+  return kRegisterTable.Find(name);
+}
+
+}  // namespace
+
+bool LookUpRegister(std::string_view name, Register& reg) {
+  const Register* found = FindRegister(name);
   if (found == nullptr) return false;
   reg = *found;
   return true;
@@ -410,20 +510,15 @@ Instruction ParseInstruction(std::string_view text) {
   return instruction;
 }
 
-// The text with its ASCII letters lowered, on the stack for an instruction of the host's length.
-struct LoweredText {
+// Room for the lowered operands: on the stack for an instruction of the host's length.
+struct LoweredRoom {
   char small[256];
   std::string large;  // a longer text
-  std::string_view text;
 
-  explicit LoweredText(std::string_view original) {
-    char* out = small;
-    if (original.size() > sizeof small) {
-      large.resize(original.size());
-      out = large.data();
-    }
-    LowerAsciiInto(original, out);
-    text = std::string_view(out, original.size());
+  char* For(size_t size) {
+    if (size <= sizeof small) return small;
+    large.resize(size);
+    return large.data();
   }
 };
 
@@ -437,8 +532,9 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  for (;;) {
-    const size_t blank = text.find(' ');
+  // Every prefix begins with 'r' or 'l': other words are turned away at once.
+  while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
+    const size_t blank = FindByte(text, ' ');
     if (blank == std::string_view::npos) break;
     const std::string_view word = text.substr(0, blank);
     bool prefix = false;
@@ -451,24 +547,28 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
     if (!prefix) break;
     text.remove_prefix(blank + 1);
   }
-  const size_t blank = text.find(' ');
-  const std::string_view mnemonic = text.substr(0, blank);
-  // No operands unless every one is read; those of the instruction before are kept until then.
+  // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
-  for (char c : mnemonic) {
-    if (!IsIdentifierChar(c) && c != '.') {
+  size_t blank = 0;
+  for (; blank < text.size() && text[blank] != ' '; ++blank) {
+    if (!kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) {
+      // No operands unless every one is read; those of the instruction before are kept until then.
       operands.clear();
       return;
     }
   }
-  // Lowered once; every operand's text is a piece of it.
-  const LoweredText lowered(text);
-  CopyInto(instruction.mnemonic, lowered.text.substr(0, mnemonic.size()));
-  OperandTexts parts;  // on the stack: no allocation for the split
-  if (instruction.mnemonic.empty() || blank == std::string_view::npos ||
-      !SplitOperands(lowered.text.substr(blank + 1), parts)) {
+  CopyInto(instruction.mnemonic, text.substr(0, blank));
+  for (char& c : instruction.mnemonic) c = kBytes.lower[static_cast<unsigned char>(c)];
+  if (blank == text.size()) {
     operands.clear();
-    instruction.parsed = !instruction.mnemonic.empty() && blank == std::string_view::npos;
+    instruction.parsed = blank != 0;
+    return;
+  }
+  const std::string_view rest = text.substr(blank + 1);
+  LoweredRoom room;
+  OperandTexts parts;  // on the stack: no allocation for the cut
+  if (blank == 0 || !CutOperands(rest, room.For(rest.size()), parts)) {
+    operands.clear();
     return;
   }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
@@ -476,9 +576,7 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   // building one costs as much as reading it.
   operands.resize(parts.count);
   for (size_t i = 0; i < parts.count; ++i) {
-    const std::string_view lower = parts.parts[i];
-    const std::string_view original = text.substr(static_cast<size_t>(lower.data() - lowered.text.data()), lower.size());
-    if (!ParseOperand(original, lower, jump, operands[i])) {
+    if (!ParseOperand(parts.parts[i], jump, operands[i])) {
       operands.clear();
       return;
     }

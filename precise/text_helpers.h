@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,16 @@ void LowerAsciiInto(std::string_view text, char* out);
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
 
 // `to` becomes `from` in the room it has: cheaper than assign, which also allows for `from`
-// lying inside `to`. `from` must not.
+// lying inside `to` (`from` must not). Shortening a string is a store of its length, and
+// strings that are copied into again and again mostly get texts of about their length.
 inline void CopyInto(std::string& to, std::string_view from) {
-  to.clear();
-  to.append(from.data(), from.size());
+  if (from.size() > to.size()) {
+    to.clear();
+    to.append(from.data(), from.size());
+    return;
+  }
+  to.resize(from.size());
+  if (!from.empty()) std::memcpy(&to[0], from.data(), from.size());
 }
 
 // Inline: asked of every mnemonic many times over.
