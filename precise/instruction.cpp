@@ -134,6 +134,7 @@ struct ByteTables {
   CutKind kind[256] = {};
   char lower[256] = {};
   bool inMnemonic[256] = {};
+  bool inModule[256] = {};  // a module's name: "api-ms-win-crt-heap-l1-1-0"
 };
 
 constexpr ByteTables MakeByteTables() {
@@ -142,6 +143,7 @@ constexpr ByteTables MakeByteTables() {
     const char c = static_cast<char>(b);
     tables.lower[b] = LowerLetter(c);
     tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
+    tables.inModule[b] = IsIdentifierChar(c) || c == '-';
     if (b >= 0x81 && b <= 0xFE) tables.kind[b] = CutKind::kLead;  // as IsLeadByte
   }
   tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
@@ -234,7 +236,7 @@ bool ParseImport(std::string_view original, Import& import) {
   const std::string_view module = inside.substr(0, dot);
   const std::string_view function = inside.substr(dot + 1);
   for (char c : module) {
-    if (!IsIdentifierChar(c) && c != '-') return false;
+    if (!kBytes.inModule[static_cast<unsigned char>(c)]) return false;
   }
   for (char c : function) {
     if (!IsIdentifierChar(c) && c != '#' && c != '.') return false;
@@ -250,7 +252,7 @@ bool ParseQualifiedAddress(std::string_view text, uint32_t& value) {
   if (text.size() < 10 || text[text.size() - 9] != '.') return false;
   const size_t dot = text.size() - 9;
   for (char c : text.substr(0, dot)) {
-    if (!IsIdentifierChar(c) && c != '-') return false;
+    if (!kBytes.inModule[static_cast<unsigned char>(c)]) return false;
   }
   return ParseHex(text.substr(dot + 1), value);
 }
@@ -523,10 +525,9 @@ struct LoweredRoom {
 };
 
 void ParseInstructionInto(std::string_view text, Instruction& instruction) {
-  // As a new instruction, with the room of its strings and operands kept (the operands are
-  // replaced below). Every member of Instruction is set here.
+  // As a new instruction, with the room of its strings and operands kept (the mnemonic and the
+  // operands are replaced below). Every member of Instruction is set here.
   instruction.prefixes.clear();
-  instruction.mnemonic.clear();
   CopyInto(instruction.text, text);
   instruction.parsed = false;
   // Blanks at either end are not the host's, but cost nothing to accept.
@@ -553,6 +554,7 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   for (; blank < text.size() && text[blank] != ' '; ++blank) {
     if (!kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) {
       // No operands unless every one is read; those of the instruction before are kept until then.
+      instruction.mnemonic.clear();
       operands.clear();
       return;
     }

@@ -1,5 +1,6 @@
 #include "precise/text_helpers.h"
 
+#include <array>
 #include <cstring>
 
 namespace precise {
@@ -8,12 +9,26 @@ namespace {
 
 char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = LowerLetter(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Each byte's value as a hex digit, -1 for no digit: one look-up per digit.
+constexpr std::array<int8_t, 256> MakeHexDigits() {
+  std::array<int8_t, 256> digits{};
+  for (int b = 0; b < 256; ++b) {
+    if (b >= '0' && b <= '9') {
+      digits[b] = static_cast<int8_t>(b - '0');
+    } else if (b >= 'a' && b <= 'f') {
+      digits[b] = static_cast<int8_t>(b - 'a' + 10);
+    } else if (b >= 'A' && b <= 'F') {
+      digits[b] = static_cast<int8_t>(b - 'A' + 10);
+    } else {
+      digits[b] = -1;
+    }
+  }
+  return digits;
 }
+
+constexpr std::array<int8_t, 256> kHexDigits = MakeHexDigits();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
