@@ -93,6 +93,9 @@ const Case kCases[] = {
     {"xchg ax,ax", "xchg | reg ax/16/eax | reg ax/16/eax"},
     {"pop es", "pop | reg es/16"},
     {"mov dword ptr ss:[ebp+0x68],0x0", "mov | mem dword ss:ebp+*1+104 | imm 0 signed 0"},
+    // Letters after an import in brackets are read lowered like all others.
+    {"MOV EAX,DWORD PTR DS:[<&KERNEL32.GetVersion>+EAX*4]",
+     "mov | reg eax/32/eax | mem dword ds:+eax*4+0 import kernel32.GetVersion"},
     // What the parser cannot read: said so, never half-read.
     {"", "unparsed ''"},
     {"mov eax,", "unparsed 'mov'"},
@@ -136,6 +139,19 @@ TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
   ASSERT_TRUE(i.parsed);
   EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
   EXPECT_EQ(i.operands[0].import.module, "kernel32");
+}
+
+TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
+  // Over 256 bytes: the lowered copy no longer fits its room on the stack.
+  std::string terms;
+  for (int i = 0; i < 130; ++i) terms += "0+";
+  for (const std::string& text : {"mov dword ptr ds:[eax+" + terms + "0x8],ecx", "MOV DWORD PTR DS:[EAX+" + terms + "0X8],ECX"}) {
+    ASSERT_GT(text.size(), 256u);
+    const Instruction i = ParseInstruction(text);
+    EXPECT_EQ(Describe(i), "mov | mem dword ds:eax+*1+8 | reg ecx/32/ecx") << text;
+    ASSERT_EQ(i.operands.size(), 2u);
+    EXPECT_EQ(i.operands[0].expression, "eax+" + terms + "0x8");
+  }
 }
 
 TEST(PreciseInstruction, StepsOverDoubleByteCharacters) {
