@@ -94,7 +94,13 @@ size_t FindByte(std::string_view text, char c, size_t from = 0) {
   return std::string_view::npos;
 }
 
-// Whether `text` holds `word` at `at`: a plain loop, for the same reason.
+// The `count` bytes of `text` from `at`, which the caller knows to lie inside it: substr
+// without its check, small enough to be inlined wherever it is used.
+std::string_view Slice(std::string_view text, size_t at, size_t count) {
+  return std::string_view(text.data() + at, count);
+}
+
+// Whether `text` holds `word` at `at`: a plain loop, for the same reason as FindByte.
 bool SameBytesAt(std::string_view text, size_t at, std::string_view word) {
   if (at > text.size() || text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -104,7 +110,8 @@ bool SameBytesAt(std::string_view text, size_t at, std::string_view word) {
 }
 
 bool IsJumpOrCall(std::string_view mnemonic) {
-  return mnemonic == "call"sv || StartsWith(mnemonic, "j") || StartsWith(mnemonic, "loop");
+  return (mnemonic.size() == 4 && SameBytesAt(mnemonic, 0, "call")) || (!mnemonic.empty() && mnemonic[0] == 'j') ||
+         SameBytesAt(mnemonic, 0, "loop");
 }
 
 // The register of that name (lower case), or null.
@@ -172,7 +179,7 @@ bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
   bool bracket = false;
   const auto add = [&](size_t end) {
     if (end == start || parts.count == kMostOperands) return false;
-    parts.parts[parts.count++] = {std::string_view(out + start, end - start), text.substr(start, end - start),
+    parts.parts[parts.count++] = {std::string_view(out + start, end - start), Slice(text, start, end - start),
                                   angle == std::string_view::npos ? angle : angle - start, bracket};
     return true;
   };
@@ -251,10 +258,10 @@ bool ParseQualifiedAddress(std::string_view text, uint32_t& value) {
   // The dot before the last eight characters, which are hex digits (so hold no other dot).
   if (text.size() < 10 || text[text.size() - 9] != '.') return false;
   const size_t dot = text.size() - 9;
-  for (char c : text.substr(0, dot)) {
+  for (char c : Slice(text, 0, dot)) {
     if (!kBytes.inModule[static_cast<unsigned char>(c)]) return false;
   }
-  return ParseHex(text.substr(dot + 1), value);
+  return ParseHex(Slice(text, dot + 1, 8), value);
 }
 
 // One term of an address expression, without its sign: register, register*scale, number or import.
@@ -262,9 +269,9 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
   const size_t star = FindByte(lower, '*');
   if (star != std::string_view::npos) {
     uint32_t scale = 0;
-    const Register* reg = negative ? nullptr : FindRegister(lower.substr(0, star));
+    const Register* reg = negative ? nullptr : FindRegister(Slice(lower, 0, star));
     if (reg == nullptr || reg->cls != RegisterClass::kGeneral || reg->size != 32 || !operand.index.empty() ||
-        !ParseNumber(lower.substr(star + 1), scale) || (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
+        !ParseNumber(Slice(lower, star + 1, lower.size() - star - 1), scale) || (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
       return false;
     }
     operand.index = reg->name;
@@ -312,7 +319,7 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
         start = i + 1;
         continue;
       }
-      if (!AddTerm(lower.substr(start, i - start), original.substr(start, i - start), negative, operand)) return false;
+      if (!AddTerm(Slice(lower, start, i - start), Slice(original, start, i - start), negative, operand)) return false;
       if (i < lower.size()) negative = lower[i] == '-';
       start = i + 1;
     }
@@ -338,16 +345,16 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   operand.size = SizeWordOf(lower);
   if (!operand.size.empty()) at = operand.size.size() + 5;
   if (lower.size() >= at + 3 && lower[at + 2] == ':') {
-    const Register* reg = FindRegister(lower.substr(at, 2));
+    const Register* reg = FindRegister(Slice(lower, at, 2));
     if (reg == nullptr || reg->cls != RegisterClass::kSegment) return false;
     operand.segment = reg->name;
     at += 3;
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
-  const std::string_view inside = lower.substr(at + 1, lower.size() - at - 2);
+  const std::string_view inside = Slice(lower, at + 1, lower.size() - at - 2);
   CopyInto(operand.expression, inside);
   operand.kind = OperandKind::kMemory;
-  return ParseAddressExpression(inside, original.substr(at + 1, inside.size()), operand);
+  return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand);
 }
 
 // Every member of an operand as a new one has it, with the room of its strings kept.
@@ -376,13 +383,13 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
   const std::string_view lower = part.lower;
   const std::string_view original = part.original;
   // The text in lower case, but an import's name from its '<' on as written.
-  CopyInto(operand.text, lower.substr(0, part.angle));
+  CopyInto(operand.text, part.angle == std::string_view::npos ? lower : Slice(lower, 0, part.angle));
   if (part.angle != std::string_view::npos) {
     operand.text.append(original.data() + part.angle, original.size() - part.angle);
   }
   std::string_view rest = lower;
   std::string_view restOriginal = original;
-  if (StartsWith(rest, "short ")) {
+  if (SameBytesAt(rest, 0, "short ")) {
     operand.isShort = true;
     rest.remove_prefix(6);
     restOriginal.remove_prefix(6);
@@ -405,7 +412,7 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
     return jump || !operand.isShort;
   }
   bool negative = false;
-  if (StartsWith(rest, "-")) {
+  if (!rest.empty() && rest[0] == '-') {
     negative = true;
     rest.remove_prefix(1);
   }
@@ -537,7 +544,7 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
     if (blank == std::string_view::npos) break;
-    const std::string_view word = text.substr(0, blank);
+    const std::string_view word = Slice(text, 0, blank);
     bool prefix = false;
     for (const PrefixRow& row : kPrefixes) {
       if (EqualsLowered(word, row.written)) {
@@ -559,14 +566,14 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
       return;
     }
   }
-  CopyInto(instruction.mnemonic, text.substr(0, blank));
+  CopyInto(instruction.mnemonic, Slice(text, 0, blank));
   for (char& c : instruction.mnemonic) c = kBytes.lower[static_cast<unsigned char>(c)];
   if (blank == text.size()) {
     operands.clear();
     instruction.parsed = blank != 0;
     return;
   }
-  const std::string_view rest = text.substr(blank + 1);
+  const std::string_view rest = Slice(text, blank + 1, text.size() - blank - 1);
   LoweredRoom room;
   OperandTexts parts;  // on the stack: no allocation for the cut
   if (blank == 0 || !CutOperands(rest, room.For(rest.size()), parts)) {

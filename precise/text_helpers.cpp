@@ -92,7 +92,9 @@ bool ParseHex(std::string_view digits, uint32_t& value) {
 }
 
 bool ParseNumber(std::string_view text, uint32_t& value) {
-  if (StartsWith(text, "0x") || StartsWith(text, "0X")) return ParseHex(text.substr(2), value);
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    return ParseHex(std::string_view(text.data() + 2, text.size() - 2), value);
+  }
   if (text.empty() || text.size() > 10) return false;
   uint64_t result = 0;
   for (char c : text) {
