@@ -33,8 +33,7 @@ const Import* ImportOfCall(const FunctionView& view, size_t call) {
   const Instruction& in = view.instructions[call];
   if (in.mnemonic != "call"sv || in.operands.size() != 1) return nullptr;
   if (ImportOperand(in.operands[0])) return &in.operands[0].import;
-  const Import& held = view.facts[call].registerImport;
-  return held.module.empty() ? nullptr : &held;
+  return HeldImport(view, call);
 }
 
 const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call) {
@@ -48,7 +47,9 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
   if (!library.catalogue) return functions;
   functions.resize(view.instructions.size(), nullptr);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    if (view.instructions[i].mnemonic == "call"sv) functions[i] = CallFunction(library, view, i);
+    // Only a call with one operand can reach an import.
+    const Instruction& in = view.instructions[i];
+    if (in.operands.size() == 1 && in.mnemonic == "call"sv) functions[i] = CallFunction(library, view, i);
   }
   return functions;
 }
@@ -57,48 +58,45 @@ namespace {
 
 // The callee-saved registers by number, -1 for the others.
 int HeldRegister(std::string_view name) {
-  static const std::string_view kNames[] = {"ebx", "esi", "edi", "ebp"};
+  static constexpr std::string_view kNames[] = {"ebx", "esi", "edi", "ebp"};
+  if (name.size() != 3 || name[0] != 'e') return -1;
   for (int i = 0; i < 4; ++i) {
-    if (name == kNames[i]) return i;
+    if (name[1] == kNames[i][1] && name[2] == kNames[i][2]) return i;
   }
   return -1;
 }
 
 // The held registers (a bit per HeldRegister number) an instruction writes without naming them.
-unsigned ImplicitWrites(const Instruction& in) {
-  static const std::string_view kStringOps[] = {
-      "movs", "movsb", "movsw", "movsd", "stos", "stosb", "stosw", "stosd", "lods", "lodsb", "lodsw", "lodsd",
-      "scas", "scasb", "scasw", "scasd", "cmps", "cmpsb", "cmpsw", "cmpsd", "ins",  "insb",  "insw",  "insd",
-      "outs", "outsb", "outsw", "outsd"};
+unsigned ImplicitWrites(const Instruction& in, const MnemonicClass& c) {
   constexpr unsigned kEbx = 1, kEsi = 2, kEdi = 4, kEbp = 8;
-  const std::string& m = in.mnemonic;
-  if (m == "cpuid"sv || m == "cmpxchg8b"sv) return kEbx;
-  if (m == "leave"sv || m == "enter"sv) return kEbp;
-  if (m == "popad"sv) return kEbx | kEsi | kEdi | kEbp;
-  const bool sseMove = m == "movsd"sv && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
+  if (c.Has(kWritesEbx)) return kEbx;
+  if (c.op == Op::kLeave || c.op == Op::kEnter) return kEbp;
+  if (c.op == Op::kPopad) return kEbx | kEsi | kEdi | kEbp;
+  if (!c.Has(kStringOperation)) return 0;
+  const bool sseMove = c.op == Op::kMovsd && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
                          return o.kind == OperandKind::kRegister;
                        });
-  if (!sseMove && std::find(std::begin(kStringOps), std::end(kStringOps), m) != std::end(kStringOps)) return kEsi | kEdi;
-  return 0;
+  return sseMove ? 0 : kEsi | kEdi;
 }
 
 // pop r among the restores right before a return: r gets the caller's value back for the return,
 // and the code after the return (reached by a jump) still holds what it held.
-bool RestoresBeforeReturn(const FunctionView& view, size_t pop) {
-  for (size_t i = pop + 1; i < view.instructions.size() && i <= pop + 6; ++i) {
-    const Instruction& next = view.instructions[i];
-    if (IsReturn(next.mnemonic)) return true;
-    if (next.mnemonic != "pop"sv && next.mnemonic != "leave"sv) return false;
+bool RestoresBeforeReturn(const FunctionView& view, size_t pop, size_t count) {
+  for (size_t i = pop + 1; i < count && i <= pop + 6; ++i) {
+    const Op op = view.facts[i].mnemonicClass.op;
+    if (op == Op::kReturn) return true;
+    if (op != Op::kPop && op != Op::kLeave) return false;
   }
   return false;
 }
 
-
-bool LoadsImport(const Instruction& in) {
-  return in.mnemonic == "mov"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+bool LoadsImport(const Instruction& in, Op op) {
+  return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
          in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
          in.operands[1].absolute;
 }
+
+bool IsJump(const MnemonicClass& c) { return (c.groups & (kStartsWithJ | kStartsWithLoop)) != 0; }
 
 // One stretch of code that no jump from before it leads past: [begin, end). A call through r holds
 // the import that the write of r before it loaded when every jump that lands between that load
@@ -107,20 +105,21 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
   std::vector<size_t> writes[4];
   std::vector<std::pair<size_t, size_t>> jumps;  // source, target
   bool anyCall = false;
+  const size_t count = view.instructions.size();
   for (size_t i = begin; i < end; ++i) {
     const Instruction& in = view.instructions[i];
+    const MnemonicClass& c = view.facts[i].mnemonicClass;
     if (!in.parsed) return;
-    if (const unsigned implicit = ImplicitWrites(in)) {
+    if (const unsigned implicit = ImplicitWrites(in, c)) {
       for (int reg = 0; reg < 4; ++reg) {
         if (implicit & (1u << reg)) writes[reg].push_back(i);
       }
     }
-    if (in.mnemonic == "call"sv && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
+    if (c.op == Op::kCall && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
         HeldRegister(in.operands[0].reg.full) >= 0) {
       anyCall = true;
     }
-    if ((StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands.size() == 1 &&
-        in.operands[0].kind == OperandKind::kCodeTarget) {
+    if (IsJump(c) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget) {
       const auto first = view.addresses.begin() + static_cast<std::ptrdiff_t>(begin);
       const auto last = view.addresses.begin() + static_cast<std::ptrdiff_t>(end);
       const auto found = std::lower_bound(first, last, in.operands[0].value);
@@ -128,13 +127,13 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
         jumps.emplace_back(i, static_cast<size_t>(found - view.addresses.begin()));
       }
     }
-    if (in.mnemonic == "pop"sv && RestoresBeforeReturn(view, i)) continue;
-    const bool reads = in.mnemonic == "cmp"sv || in.mnemonic == "test"sv || in.mnemonic == "push"sv ||
-                       in.mnemonic == "call"sv || StartsWith(in.mnemonic, "j");
+    if (c.op == Op::kPop && RestoresBeforeReturn(view, i, count)) continue;
+    const bool reads = c.op == Op::kCmp || c.op == Op::kTest || c.op == Op::kPush || c.op == Op::kCall ||
+                       c.Has(kStartsWithJ);
     for (size_t k = 0; k < in.operands.size() && k < 2; ++k) {
       const Operand& o = in.operands[k];
       // The first operand is written unless the instruction only reads; xchg writes both.
-      if (o.kind != OperandKind::kRegister || (k == 0 ? reads : in.mnemonic != "xchg"sv)) continue;
+      if (o.kind != OperandKind::kRegister || (k == 0 ? reads : c.op != Op::kXchg)) continue;
       const int reg = HeldRegister(o.reg.full);
       if (reg >= 0) writes[reg].push_back(i);
     }
@@ -142,21 +141,24 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
   if (!anyCall) return;
   for (size_t i = begin; i < end; ++i) {
     const Instruction& in = view.instructions[i];
-    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kRegister ||
-        !view.facts[i].registerImport.module.empty()) {
+    if (view.facts[i].mnemonicClass.op != Op::kCall || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kRegister ||
+        HeldImport(view, i) != nullptr) {
       continue;
     }
     const int reg = HeldRegister(in.operands[0].reg.full);
     if (reg < 0) continue;
     const std::vector<size_t>& w = writes[reg];
     const auto after = std::lower_bound(w.begin(), w.end(), i);  // the first write at or after the call
-    if (after == w.begin() || !LoadsImport(view.instructions[*(after - 1)])) continue;
+    if (after == w.begin() || !LoadsImport(view.instructions[*(after - 1)], view.facts[*(after - 1)].mnemonicClass.op)) continue;
     const size_t load = *(after - 1);
     const size_t next = after == w.end() ? end : *after;
     const bool held = std::all_of(jumps.begin(), jumps.end(), [&](const std::pair<size_t, size_t>& jump) {
       return jump.second <= load || jump.second > i || (jump.first > load && jump.first < next);
     });
-    if (held) view.facts[i].registerImport = view.instructions[load].operands[1].import;
+    if (held) {
+      view.facts[i].importLoad = static_cast<int>(load);
+      view.facts[i].thunkImport = nullptr;
+    }
   }
 }
 
@@ -173,32 +175,39 @@ void TrackHeldImports(FunctionView& view) {
   for (size_t i = 0; i < count && !(unnamedCall && load); ++i) {
     const Instruction& in = view.instructions[i];
     if (in.operands.empty() || in.operands[0].kind != OperandKind::kRegister) continue;
-    if (in.mnemonic == "call"sv && HeldRegister(in.operands[0].reg.full) >= 0 &&
-        view.facts[i].registerImport.module.empty()) {
+    const Op op = view.facts[i].mnemonicClass.op;
+    if (op == Op::kCall && HeldRegister(in.operands[0].reg.full) >= 0 && HeldImport(view, i) == nullptr) {
       unnamedCall = true;
     }
-    load = load || LoadsImport(in);
+    load = load || LoadsImport(in, op);
   }
   if (!unnamedCall || !load) return;
   // Jump targets are found by their address: a listing's addresses rise.
   if (!std::is_sorted(view.addresses.begin(), view.addresses.end())) return;
   size_t begin = 0;
   uint32_t furthest = 0;  // the furthest target of a jump so far in the stretch
+  bool unnamedCallInStretch = false;  // a stretch without one has nothing to find
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
-    if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
-        (StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands[0].value > furthest) {
+    const MnemonicClass& c = view.facts[i].mnemonicClass;
+    if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget && IsJump(c) &&
+        in.operands[0].value > furthest) {
       furthest = in.operands[0].value;
     }
-    const bool ends = IsReturn(in.mnemonic) || (in.mnemonic == "jmp"sv && in.operands.size() == 1 &&
-                                                in.operands[0].kind != OperandKind::kCodeTarget);
+    if (c.op == Op::kCall && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
+        HeldRegister(in.operands[0].reg.full) >= 0 && HeldImport(view, i) == nullptr) {
+      unnamedCallInStretch = true;
+    }
+    const bool ends = c.op == Op::kReturn || (c.op == Op::kJmp && in.operands.size() == 1 &&
+                                              in.operands[0].kind != OperandKind::kCodeTarget);
     if (ends && (i + 1 == count || furthest < view.addresses[i + 1])) {
-      TrackHeldImportsIn(view, begin, i + 1);
+      if (unnamedCallInStretch) TrackHeldImportsIn(view, begin, i + 1);
       begin = i + 1;
       furthest = 0;
+      unnamedCallInStretch = false;
     }
   }
-  if (begin < count) TrackHeldImportsIn(view, begin, count);
+  if (begin < count && unnamedCallInStretch) TrackHeldImportsIn(view, begin, count);
 }
 
 bool IsImportThunk(const Instruction& instruction, Import& import) {
@@ -221,9 +230,12 @@ void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
   if (thunks.empty()) return;
   for (size_t i = 0; i < view.instructions.size(); ++i) {
     const Instruction& in = view.instructions[i];
-    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
+    if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget || in.mnemonic != "call"sv) continue;
     const auto found = thunks.find(in.operands[0].value);
-    if (found != thunks.end()) view.facts[i].registerImport = found->second;
+    if (found != thunks.end()) {
+      view.facts[i].thunkImport = &found->second;
+      view.facts[i].importLoad = -1;
+    }
   }
 }
 

@@ -32,6 +32,7 @@ const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionVie
 // Compilers load a callee-saved register (ebx, esi, edi, ebp) once with `mov r,[<&dll.f>]` and
 // call through it in several places, across jumps and loops: `call r` holds dll.f when r's last
 // write before it is that load and every jump landing between them comes from where r holds it.
+// Reads the view's facts as AnalyseFunction leaves them (the class of every mnemonic).
 void TrackHeldImports(FunctionView& view);
 
 // Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.
@@ -44,7 +45,8 @@ bool IsImportThunk(const Instruction& instruction, Import& import);
 // only the texts that begin with "jmp" and name an import.
 void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks);
 
-// Takes every direct call to one of `thunks` for a call to its import.
+// Takes every direct call to one of `thunks` for a call to its import. The view refers to the
+// imports in `thunks` from then on: the table must outlive it.
 void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks);
 
 // The catalogue's parameter that the 4-byte argument slot `slot` (1 = [esp] at the call) fills.

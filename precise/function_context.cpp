@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 #include "precise/call_notes.h"
+#include "precise/mnemonic_class.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -16,45 +16,21 @@ namespace {
 
 constexpr int kMostArguments = 16;
 
-struct ConditionName {
-  const char* suffix;
-  const char* code;
-};
-
-// Suffixes after j/set/cmov, in the host's and the other usual spellings.
-const ConditionName kConditions[] = {
-    {"e", "e"},   {"z", "e"},   {"ne", "ne"}, {"nz", "ne"}, {"l", "l"},   {"nge", "l"},  {"le", "le"},
-    {"ng", "le"}, {"g", "g"},   {"nle", "g"}, {"ge", "ge"}, {"nl", "ge"}, {"b", "b"},   {"c", "b"},
-    {"nae", "b"}, {"be", "be"}, {"na", "be"}, {"a", "a"},   {"nbe", "a"}, {"nb", "ae"}, {"ae", "ae"},
-    {"nc", "ae"}, {"s", "s"},   {"ns", "ns"}, {"o", "o"},   {"no", "no"}, {"p", "p"},   {"pe", "p"},
-    {"np", "np"}, {"po", "np"}, {"u", "p"},   {"nu", "np"},
-};
-
-const std::string_view kFlagSetters[] = {
-    "cmp", "test", "add", "sub", "adc",   "sbb",  "inc",     "dec",     "neg",     "and",      "or",
-    "xor", "shl",  "sal", "shr", "sar",   "bt",   "bts",     "btr",     "btc",     "cmpxchg",  "xadd",
-    "bsf", "bsr",  "sahf", "popfd", "fcomi", "fcomip", "fucomi", "fucomip", "comiss", "comisd", "ucomiss",
-    "ucomisd", "vcomiss", "vcomisd", "vucomiss", "vucomisd", "tzcnt", "lzcnt", "popcnt", "scas", "cmps",
-    "rol", "ror", "rcl", "rcr", "shld", "shrd", "cmpxchg8b", "ptest", "vptest",
-};
-
-// Instructions that leave the flags alone, so that a conditional one further down still reads
-// the flags of the instruction before them.
-const std::string_view kFlagKeepers[] = {
-    "mov", "movzx", "movsx", "lea", "push", "pop", "nop", "xchg", "not", "bswap", "cdq", "cwde",
-    "fld", "fst", "fstp", "fxch", "fild", "fistp", "fldz", "fld1", "movd", "movq", "movss", "movsd",
-};
-
-bool InList(std::string_view mnemonic, const std::string_view* begin, const std::string_view* end) {
-  return std::find(begin, end, mnemonic) != end;
+// Register names are compared letter by letter: short enough that a library call costs more.
+bool SameName(std::string_view name, std::string_view expected) {
+  if (name.size() != expected.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != expected[i]) return false;
+  }
+  return true;
 }
 
 bool IsRegister(const Operand& operand, std::string_view name) {
-  return operand.kind == OperandKind::kRegister && operand.reg.name == name;
+  return operand.kind == OperandKind::kRegister && SameName(operand.reg.name, name);
 }
 
 bool IsEspMemory(const Operand& operand) {
-  return operand.kind == OperandKind::kMemory && operand.base == "esp"sv && operand.index.empty();
+  return operand.kind == OperandKind::kMemory && SameName(operand.base, "esp") && operand.index.empty();
 }
 
 int PushSize(const Instruction& instruction) {
@@ -65,109 +41,166 @@ int PushSize(const Instruction& instruction) {
   return 4;
 }
 
-bool IsUnconditionalTransfer(const std::string& mnemonic) { return mnemonic == "jmp"sv || IsReturn(mnemonic); }
+bool IsUnconditionalTransfer(Op op) { return op == Op::kJmp || op == Op::kReturn; }
+
+bool IsJump(const MnemonicClass& c) { return (c.groups & (kStartsWithJ | kStartsWithLoop)) != 0; }
 
 // Changes of esp other than by push and pop, which end a run of argument pushes or stores.
-bool ChangesEsp(const Instruction& instruction) {
-  const std::string& m = instruction.mnemonic;
-  if (m == "leave"sv || m == "enter"sv || m == "pushad"sv || m == "popad"sv) return true;
-  return !instruction.operands.empty() && IsRegister(instruction.operands[0], "esp") && m != "cmp"sv && m != "test"sv &&
-         m != "push"sv;
+bool ChangesEsp(const Instruction& instruction, Op op) {
+  if (op == Op::kLeave || op == Op::kEnter || op == Op::kPushad || op == Op::kPopad) return true;
+  return !instruction.operands.empty() && IsRegister(instruction.operands[0], "esp") && op != Op::kCmp &&
+         op != Op::kTest && op != Op::kPush;
 }
 
+// The first instruction at an address: by binary search where the addresses rise, as a listing's
+// do, through a tree only where they do not.
+class AddressIndex {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  explicit AddressIndex(const std::vector<uint32_t>& addresses)
+      : addresses_(addresses), rising_(std::is_sorted(addresses.begin(), addresses.end())) {
+    if (!rising_) {
+      for (size_t i = 0; i < addresses.size(); ++i) tree_.emplace(addresses[i], i);
+    }
+  }
+
+  size_t Find(uint32_t address) const {
+    if (rising_) {
+      const auto found = std::lower_bound(addresses_.begin(), addresses_.end(), address);
+      return found != addresses_.end() && *found == address ? static_cast<size_t>(found - addresses_.begin()) : kNone;
+    }
+    const auto found = tree_.find(address);
+    return found == tree_.end() ? kNone : found->second;
+  }
+
+  // The first instruction at the address of instruction i, given that of instruction i - 1.
+  size_t FirstAtSame(size_t i, size_t firstAtPrevious) const {
+    if (rising_) return i > 0 && addresses_[i] == addresses_[i - 1] ? firstAtPrevious : i;
+    return tree_.find(addresses_[i])->second;
+  }
+
+ private:
+  const std::vector<uint32_t>& addresses_;
+  bool rising_;
+  std::map<uint32_t, size_t> tree_;
+};
+
 // The state after the instruction, from the state before it.
-StackState Step(const StackState& before, const Instruction& instruction, bool callHadPushes, bool argumentsRemovedNext) {
+StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
+                bool argumentsRemovedNext) {
   StackState s = before;
   if (!s.known) return s;
-  const std::string& m = instruction.mnemonic;
   const std::vector<Operand>& ops = instruction.operands;
   const Operand* first = ops.empty() ? nullptr : &ops[0];
   const Operand* second = ops.size() > 1 ? &ops[1] : nullptr;
-  if (m == "push"sv || m == "pushfd"sv) {
-    s.depth += PushSize(instruction);
-  } else if (m == "pop"sv || m == "popfd"sv) {
-    s.depth -= PushSize(instruction);
-    if (first && IsRegister(*first, "ebp")) s.ebpFrame = false;
-    if (first && IsRegister(*first, "esp")) s.depthKnown = false;
-  } else if (m == "pushad"sv) {
-    s.depth += 32;
-  } else if (m == "popad"sv) {
-    s.depth -= 32;
-    s.ebpFrame = false;
-  } else if (m == "leave"sv) {
-    s.depthKnown = s.ebpFrame;
-    s.depth = s.ebpDepth - 4;
-    s.ebpFrame = false;
-    s.espBelowFrame = false;
-  } else if (m == "enter"sv) {
-    s.depth += 4;
-    s.ebpFrame = s.depthKnown;
-    s.ebpDepth = s.depth;
-    if (first && first->kind == OperandKind::kImmediate) s.depth += static_cast<int>(first->value & 0xFFFF);
-  } else if (m == "call"sv) {
-    // The callee removes nothing the caller can see, unless it is a callee that cleans up its
-    // own arguments: after pushes without a following add esp the depth is no longer known.
-    if (callHadPushes && !argumentsRemovedNext) s.depthKnown = false;
-  } else if (first && IsRegister(*first, "esp")) {
+  switch (op) {
+    case Op::kPush:
+    case Op::kPushfd:
+      s.depth += PushSize(instruction);
+      return s;
+    case Op::kPop:
+    case Op::kPopfd:
+      s.depth -= PushSize(instruction);
+      if (first && IsRegister(*first, "ebp")) s.ebpFrame = false;
+      if (first && IsRegister(*first, "esp")) s.depthKnown = false;
+      return s;
+    case Op::kPushad:
+      s.depth += 32;
+      return s;
+    case Op::kPopad:
+      s.depth -= 32;
+      s.ebpFrame = false;
+      return s;
+    case Op::kLeave:
+      s.depthKnown = s.ebpFrame;
+      s.depth = s.ebpDepth - 4;
+      s.ebpFrame = false;
+      s.espBelowFrame = false;
+      return s;
+    case Op::kEnter:
+      s.depth += 4;
+      s.ebpFrame = s.depthKnown;
+      s.ebpDepth = s.depth;
+      if (first && first->kind == OperandKind::kImmediate) s.depth += static_cast<int>(first->value & 0xFFFF);
+      return s;
+    case Op::kCall:
+      // The callee removes nothing the caller can see, unless it is a callee that cleans up its
+      // own arguments: after pushes without a following add esp the depth is no longer known.
+      if (callHadPushes && !argumentsRemovedNext) s.depthKnown = false;
+      return s;
+    default:
+      break;
+  }
+  const bool compares = op == Op::kCmp || op == Op::kTest;
+  if (first && IsRegister(*first, "esp")) {
     const bool constant = second && second->kind == OperandKind::kImmediate;
-    if ((m == "sub"sv || m == "add"sv) && constant) {
-      s.depth += (m == "sub"sv ? 1 : -1) * second->Signed();
-    } else if (m == "and"sv && constant) {
+    if ((op == Op::kSub || op == Op::kAdd) && constant) {
+      s.depth += (op == Op::kSub ? 1 : -1) * second->Signed();
+    } else if (op == Op::kAnd && constant) {
       s.depthKnown = false;
       s.espBelowFrame = true;
-    } else if (m == "lea"sv && second && second->kind == OperandKind::kMemory && second->base == "ebp"sv &&
+    } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameName(second->base, "ebp") &&
                second->index.empty() && s.ebpFrame) {
       s.depthKnown = true;
       s.depth = s.ebpDepth - static_cast<int>(second->displacement);
       s.espBelowFrame = false;
-    } else if (m == "mov"sv && second && IsRegister(*second, "ebp") && s.ebpFrame) {
+    } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
       s.depthKnown = true;
       s.depth = s.ebpDepth;
       s.espBelowFrame = false;
-    } else if (m != "cmp"sv && m != "test"sv) {
+    } else if (!compares) {
       s.depthKnown = false;
       s.espBelowFrame = false;
     }
-  } else if (first && first->kind == OperandKind::kRegister && first->reg.full == "ebp"sv && m != "cmp"sv && m != "test"sv) {
-    if (m == "mov"sv && second && IsRegister(*second, "esp") && s.depthKnown) {
+  } else if (first && first->kind == OperandKind::kRegister && SameName(first->reg.full, "ebp") && !compares) {
+    if (op == Op::kMov && second && IsRegister(*second, "esp") && s.depthKnown) {
       s.ebpFrame = true;
       s.ebpDepth = s.depth;
     } else {
       s.ebpFrame = false;
     }
-  } else if (m == "xchg"sv && second && (second->reg.full == "ebp"sv || second->reg.full == "esp"sv)) {
+  } else if (op == Op::kXchg && second && (SameName(second->reg.full, "ebp") || SameName(second->reg.full, "esp"))) {
     s.known = false;
   }
   return s;
 }
 
-// Returns how many pushes it numbered.
-int NumberArguments(FunctionView& view, size_t call, bool removedNext, int removedCount) {
+struct NumberedArguments {
+  int pushes = 0;              // how many pushes were numbered
+  bool pushesFeedCall = false;  // some of them within 64 instructions of the call still feed it
+};
+
+NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedNext,
+                                  int removedCount) {
   const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
   std::vector<InstructionFacts>& facts = view.facts;
-  int number = 0;
-  size_t nearestPush = call;
+  NumberedArguments numbered;
+  int& number = numbered.pushes;
+  size_t pushes[kMostArguments];  // the numbered pushes, nearest the call first
   for (size_t i = call; i-- > 0 && number < limit;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
-    if (in.mnemonic == "push"sv && in.parsed) {
+    const Op op = view.facts[i].mnemonicClass.op;
+    if (op == Op::kPush && in.parsed) {
       if (facts[i].prologue) break;
       facts[i].argumentOfCall = static_cast<int>(call);
       facts[i].argumentNumber = ++number;
-      if (number == 1) nearestPush = i;
+      pushes[number - 1] = i;
       continue;
     }
-    if (!in.parsed || ChangesEsp(in) || in.mnemonic == "call"sv || in.mnemonic == "pop"sv ||
-        StartsWith(in.mnemonic, "j") || IsReturn(in.mnemonic) || in.mnemonic == "pushfd"sv || in.mnemonic == "popfd"sv) {
+    if (!in.parsed || ChangesEsp(in, op) || op == Op::kCall || op == Op::kPop || view.facts[i].mnemonicClass.Has(kStartsWithJ) ||
+        op == Op::kReturn || op == Op::kPushfd || op == Op::kPopfd) {
       break;
     }
   }
   if (number > 0) {
     // A store into [esp+N] between the last push and the call replaces that pushed argument (a
     // push that only made room, then the store): the store nearest the call fills the slot.
+    const size_t nearestPush = pushes[0];
     for (size_t i = call; i-- > nearestPush + 1;) {
       const Instruction& in = view.instructions[i];
-      if (in.mnemonic != "mov"sv || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
+      if (view.facts[i].mnemonicClass.op != Op::kMov || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
           in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
           in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
         continue;
@@ -182,103 +215,115 @@ int NumberArguments(FunctionView& view, size_t call, bool removedNext, int remov
         break;
       }
     }
-    return number;
+    for (int p = 0; p < number; ++p) {
+      const size_t k = pushes[p];
+      if (k + 4 * kMostArguments >= call && facts[k].argumentOfCall == static_cast<int>(call)) {
+        numbered.pushesFeedCall = true;
+      }
+    }
+    return numbered;
   }
   // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
-  // begins at [esp] is taken for arguments; the store met first (nearest the call) counts.
-  // displacement -> store, sorted below; a handful at most, so a vector beats a tree.
-  std::vector<std::pair<int64_t, size_t>> stores;
+  // begins at [esp] and goes on without a gap is taken for arguments; the store met first (nearest
+  // the call) counts. Past [esp+0x3c] there are no more arguments: the slots below are all there is.
+  constexpr size_t kNoStore = static_cast<size_t>(-1);
+  size_t storeAt[kMostArguments];  // by 4-byte slot: the store into it
+  std::fill(std::begin(storeAt), std::end(storeAt), kNoStore);
   for (size_t i = call; i-- > 0;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
+    const MnemonicClass& c = view.facts[i].mnemonicClass;
     // A store made before a conditional jump still feeds the call that the fall-through reaches.
-    if (!in.parsed || ChangesEsp(in) || in.mnemonic == "call"sv || in.mnemonic == "push"sv || in.mnemonic == "pop"sv ||
-        (StartsWith(in.mnemonic, "j") && !IsConditionalJump(in.mnemonic)) || IsReturn(in.mnemonic)) {
+    if (!in.parsed || ChangesEsp(in, c.op) || c.op == Op::kCall || c.op == Op::kPush || c.op == Op::kPop ||
+        (c.Has(kStartsWithJ) && !c.Has(kConditionalJump)) || c.op == Op::kReturn) {
       break;
     }
-    if ((in.mnemonic == "mov"sv || in.mnemonic == "movss"sv || in.mnemonic == "movsd"sv || in.mnemonic == "fstp"sv ||
-         in.mnemonic == "fst"sv || in.mnemonic == "movq"sv || in.mnemonic == "vmovss"sv || in.mnemonic == "vmovsd"sv ||
-         in.mnemonic == "vmovq"sv || in.mnemonic == "fistp"sv) &&
-        !in.operands.empty() && IsEspMemory(in.operands[0]) && in.operands[0].displacement >= 0 &&
-        in.operands[0].displacement % 4 == 0) {
-      const int64_t displacement = in.operands[0].displacement;
-      const bool seen = std::any_of(stores.begin(), stores.end(), [&](const auto& s) { return s.first == displacement; });
-      if (!seen) stores.emplace_back(displacement, i);
+    if (c.Has(kArgumentStore) && !in.operands.empty() && IsEspMemory(in.operands[0]) &&
+        in.operands[0].displacement >= 0 && in.operands[0].displacement % 4 == 0 &&
+        in.operands[0].displacement < 4 * kMostArguments) {
+      size_t& store = storeAt[in.operands[0].displacement / 4];
+      if (store == kNoStore) store = i;
     }
   }
-  std::sort(stores.begin(), stores.end());
-  if (stores.empty() || stores.front().first != 0) return 0;
+  // Each store fills its slot and, when wider than 4 bytes, the next ones: the next store must
+  // begin right after it.
   int64_t expected = 0;
-  for (const auto& [displacement, index] : stores) {
-    if (displacement != expected || expected / 4 >= kMostArguments) break;
+  for (size_t slot = 0; slot < kMostArguments; ++slot) {
+    const size_t index = storeAt[slot];
+    if (index == kNoStore) continue;
+    if (static_cast<int64_t>(slot) * 4 != expected) break;
     const Instruction& in = view.instructions[index];
     const std::string_view size = in.operands[0].size;
     const int64_t width = size == "qword"sv ? 8 : size == "tbyte"sv ? 12 : 4;
     facts[index].argumentOfCall = static_cast<int>(call);
-    facts[index].argumentNumber = static_cast<int>(displacement / 4) + 1;
+    facts[index].argumentNumber = static_cast<int>(slot) + 1;
     expected += width;
   }
-  return 0;
+  return numbered;
 }
 
 void FindFlagSetters(FunctionView& view) {
   for (size_t j = 0; j < view.instructions.size(); ++j) {
-    const Instruction& in = view.instructions[j];
-    const bool conditional = IsConditionalJump(in.mnemonic) || StartsWith(in.mnemonic, "set") ||
-                             StartsWith(in.mnemonic, "cmov") || StartsWith(in.mnemonic, "fcmov");
-    if (!conditional || ConditionCode(in.mnemonic).empty()) continue;
+    if (!view.facts[j].mnemonicClass.Has(kReadsCondition)) continue;
     for (size_t i = j; i-- > 0 && j - i <= 16;) {
       if (view.facts[i + 1].isJumpTarget) break;
       const Instruction& before = view.instructions[i];
       if (!before.parsed) break;
-      if (SetsFlags(before)) {
+      if (view.facts[i].mnemonicClass.Has(kSetsFlags)) {
         // A shift or rotate by cl may leave the flags as they were.
         const bool byCount = before.operands.size() > 1 && before.operands[1].kind == OperandKind::kRegister;
-        const bool shift = before.mnemonic == "shl"sv || before.mnemonic == "shr"sv || before.mnemonic == "sar"sv ||
-                           before.mnemonic == "sal"sv || before.mnemonic == "rol"sv || before.mnemonic == "ror"sv;
-        if (!(shift && byCount)) view.facts[j].flagSetter = static_cast<int>(i);
+        if (!(view.facts[i].mnemonicClass.Has(kShift) && byCount)) view.facts[j].flagSetter = static_cast<int>(i);
         break;
       }
-      const bool keeps = InList(before.mnemonic, std::begin(kFlagKeepers), std::end(kFlagKeepers)) ||
-                         IsConditionalJump(before.mnemonic) || StartsWith(before.mnemonic, "set") ||
-                         StartsWith(before.mnemonic, "cmov");
-      if (!keeps) break;
+      if (!view.facts[i].mnemonicClass.Has(kKeepsFlags)) break;
     }
   }
 }
 
+// The registers by their 32-bit register: eax 0 ... edi 7; 8 for those that belong to none.
+constexpr int kRegisterSlots = 9;
+int RegisterSlot(std::string_view full) {
+  static constexpr std::string_view kNames[] = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
+  if (full.size() != 3 || full[0] != 'e') return 8;
+  for (int i = 0; i < 8; ++i) {
+    if (full[1] == kNames[i][1] && full[2] == kNames[i][2]) return i;
+  }
+  return 8;
+}
+
 void TrackRegisterImports(FunctionView& view) {
-  std::map<std::string_view, Import> held;  // 32-bit register -> import loaded into it
+  int held[kRegisterSlots];  // 32-bit register -> the instruction that loaded an import into it, or -1
+  const auto forget = [&held] { std::fill(std::begin(held), std::end(held), -1); };
+  forget();
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    if (view.facts[i].isJumpTarget) held.clear();
+    if (view.facts[i].isJumpTarget) forget();
     const Instruction& in = view.instructions[i];
-    if (in.mnemonic == "call"sv && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
-      const auto found = held.find(in.operands[0].reg.full);
-      if (found != held.end()) view.facts[i].registerImport = found->second;
-    }
-    if (in.mnemonic == "call"sv) {
-      held.erase("eax");
-      held.erase("ecx");
-      held.erase("edx");
+    const MnemonicClass& c = view.facts[i].mnemonicClass;
+    if (c.op == Op::kCall) {
+      if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
+        const int load = held[RegisterSlot(in.operands[0].reg.full)];
+        if (load >= 0) view.facts[i].importLoad = load;
+      }
+      held[0] = held[1] = held[2] = -1;  // eax, ecx and edx do not survive a call
       continue;
     }
-    if (!in.parsed || IsUnconditionalTransfer(in.mnemonic)) {
-      held.clear();
+    if (!in.parsed || IsUnconditionalTransfer(c.op)) {
+      forget();
       continue;
     }
     if (in.operands.empty()) continue;
     const Operand& first = in.operands[0];
-    const bool writes = in.mnemonic != "cmp"sv && in.mnemonic != "test"sv && in.mnemonic != "push"sv &&
-                        !IsConditionalJump(in.mnemonic);
+    const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
     if (first.kind == OperandKind::kRegister && writes) {
-      held.erase(first.reg.full);
-      if (in.mnemonic == "mov"sv && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kMemory &&
+      int& slot = held[RegisterSlot(first.reg.full)];
+      slot = -1;
+      if (c.op == Op::kMov && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kMemory &&
           in.operands[1].hasImport && in.operands[1].absolute && first.reg.size == 32) {
-        held[first.reg.full] = in.operands[1].import;
+        slot = static_cast<int>(i);
       }
     }
-    if (in.mnemonic == "xchg"sv && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
-      held.erase(in.operands[1].reg.full);
+    if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
+      held[RegisterSlot(in.operands[1].reg.full)] = -1;
     }
   }
 }
@@ -287,36 +332,19 @@ void TrackRegisterImports(FunctionView& view) {
 
 bool IsReturn(const std::string& mnemonic) { return mnemonic == "ret"sv || mnemonic == "retn"sv || mnemonic == "retf"sv; }
 
-bool IsConditionalJump(const std::string& mnemonic) {
-  return mnemonic.size() >= 2 && mnemonic[0] == 'j' && mnemonic != "jmp"sv && mnemonic != "jecxz"sv &&
-         mnemonic != "jcxz"sv && !ConditionCode(mnemonic).empty();
-}
+bool IsConditionalJump(const std::string& mnemonic) { return ClassOf(mnemonic).Has(kConditionalJump); }
 
-std::string ConditionCode(const std::string& mnemonic) {
-  const std::string_view m = mnemonic;
-  std::string_view suffix;
-  if (StartsWith(m, "fcmov")) {
-    suffix = m.substr(5);
-  } else if (StartsWith(m, "cmov")) {
-    suffix = m.substr(4);
-  } else if (StartsWith(m, "set")) {
-    suffix = m.substr(3);
-  } else if (StartsWith(m, "j") && m != "jmp"sv) {
-    suffix = m.substr(1);
-  } else {
-    return "";
+std::string ConditionCode(const std::string& mnemonic) { return ConditionText(ClassOf(mnemonic).condition); }
+
+bool SetsFlags(const Instruction& instruction) { return ClassOf(instruction.mnemonic).Has(kSetsFlags); }
+
+const Import* HeldImport(const FunctionView& view, size_t index) {
+  const InstructionFacts& facts = view.facts[index];
+  const Import* import = facts.thunkImport;
+  if (import == nullptr && facts.importLoad >= 0) {
+    import = &view.instructions[static_cast<size_t>(facts.importLoad)].operands[1].import;
   }
-  static const std::unordered_map<std::string_view, const char*> kBySuffix = [] {
-    std::unordered_map<std::string_view, const char*> table;
-    for (const ConditionName& c : kConditions) table.emplace(c.suffix, c.code);
-    return table;
-  }();
-  const auto found = kBySuffix.find(suffix);
-  return found == kBySuffix.end() ? "" : found->second;
-}
-
-bool SetsFlags(const Instruction& instruction) {
-  return InList(instruction.mnemonic, std::begin(kFlagSetters), std::end(kFlagSetters));
+  return import == nullptr || import->module.empty() ? nullptr : import;
 }
 
 bool IsPadding(const Instruction& in) {
@@ -355,62 +383,46 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   if (count == 0) return view;
   const uint32_t first = addresses.front();
   const uint32_t last = addresses.back();
+  // Every pass below reads the instructions by the class of their mnemonic, worked out once.
+  for (size_t i = 0; i < count; ++i) view.facts[i].mnemonicClass = ClassOf(view.instructions[i].mnemonic);
+  const AddressIndex index(addresses);
 
   // Jump targets inside the function.
-  // A listing's addresses rise, so a binary search finds a target; a tree only where they do not.
-  const bool rising = std::is_sorted(addresses.begin(), addresses.end());
-  std::map<uint32_t, size_t> indexOf;
-  if (!rising) {
-    for (size_t i = 0; i < count; ++i) indexOf.emplace(addresses[i], i);
-  }
-  for (const Instruction& in : view.instructions) {
-    if (!(StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) || in.operands.size() != 1) continue;
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = view.instructions[i];
+    if (!IsJump(view.facts[i].mnemonicClass) || in.operands.size() != 1) continue;
     const Operand& target = in.operands[0];
     if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
-    if (rising) {
-      const auto found = std::lower_bound(addresses.begin(), addresses.end(), target.value);
-      if (found != addresses.end() && *found == target.value) view.facts[found - addresses.begin()].isJumpTarget = true;
-    } else {
-      const auto found = indexOf.find(target.value);
-      if (found != indexOf.end()) view.facts[found->second].isJumpTarget = true;
-    }
+    const size_t found = index.Find(target.value);
+    if (found != AddressIndex::kNone) view.facts[found].isJumpTarget = true;
   }
 
-  // Which calls have their arguments removed by the next instruction; and calls to functions that
-  // remove their own arguments, after which the caller moves esp back down with sub esp,N.
-  std::vector<int> removedAfter(count, -1);
-  std::vector<int> calleeRemoved(count, 0);
-  for (size_t i = 0; i + 1 < count; ++i) {
-    const Instruction& next = view.instructions[i + 1];
-    if (view.instructions[i].mnemonic == "call"sv && next.mnemonic == "sub"sv && next.operands.size() == 2 &&
-        IsRegister(next.operands[0], "esp") && next.operands[1].kind == OperandKind::kImmediate &&
-        next.operands[1].Signed() > 0 && next.operands[1].Signed() <= 4 * kMostArguments) {
-      calleeRemoved[i] = next.operands[1].Signed();
-      view.facts[i + 1].restoresAfterCallee = true;
-    }
-    if (view.instructions[i].mnemonic == "call"sv && next.mnemonic == "add"sv && next.operands.size() == 2 &&
-        IsRegister(next.operands[0], "esp") && next.operands[1].kind == OperandKind::kImmediate &&
-        next.operands[1].Signed() > 0 && next.operands[1].value % 4 == 0) {
-      removedAfter[i] = static_cast<int>(next.operands[1].value / 4);
-    }
-  }
-
-  // The stack, in order; a state is carried along forward jumps to their targets, and after a
-  // jmp or a return only a state carried there is used.
-  std::map<uint32_t, StackState> carried;
+  // The stack, in order; a state is carried along forward jumps to their targets (the first one
+  // to arrive is kept, by the first instruction at the target), and after a jmp or a return only a
+  // state carried there is used.
+  struct Carried {
+    bool arrived = false;
+    StackState state;
+  };
+  std::vector<Carried> carried(count);
   StackState state;
   state.known = startIsEntry;
   state.depthKnown = startIsEntry;
   bool prologue = startIsEntry;
   bool fallsThrough = true;
+  size_t firstAtSame = 0;
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
-    const auto found = carried.find(addresses[i]);
+    const Op op = view.facts[i].mnemonicClass.op;
+    firstAtSame = index.FirstAtSame(i, firstAtSame);
     // A state carried along a jump is taken where the flow from above brings none.
-    if (!fallsThrough || !state.known) state = found != carried.end() ? found->second : StackState();
+    if (!fallsThrough || !state.known) {
+      const Carried& arrived = carried[firstAtSame];
+      state = arrived.arrived ? arrived.state : StackState();
+    }
     // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
-    if (!state.known && i + 1 < count && in.mnemonic == "push"sv && in.operands.size() == 1 &&
-        IsRegister(in.operands[0], "ebp") && view.instructions[i + 1].mnemonic == "mov"sv &&
+    if (!state.known && i + 1 < count && op == Op::kPush && in.operands.size() == 1 &&
+        IsRegister(in.operands[0], "ebp") && view.facts[i + 1].mnemonicClass.op == Op::kMov &&
         view.instructions[i + 1].operands.size() == 2 && IsRegister(view.instructions[i + 1].operands[0], "ebp") &&
         IsRegister(view.instructions[i + 1].operands[1], "esp")) {
       state = StackState();
@@ -421,49 +433,62 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     view.facts[i].before = state;
     // The prologue: pushes of registers and the frame set-up at the entry.
     if (prologue) {
-      const bool savesRegister = in.mnemonic == "push"sv && in.operands.size() == 1 &&
+      const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
                                  in.operands[0].kind == OperandKind::kRegister &&
                                  in.operands[0].reg.cls == RegisterClass::kGeneral && in.operands[0].reg.size == 32;
-      const bool setsFrame = in.mnemonic == "mov"sv && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
+      const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
                              IsRegister(in.operands[1], "esp");
       prologue = i == 0 || !view.facts[i].isJumpTarget;
-      const bool allocates = in.mnemonic == "sub"sv && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
+      const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
                              in.operands[1].kind == OperandKind::kImmediate;
       // Compilers interleave moves of register arguments with the saves.
-      const bool movesRegister = in.mnemonic == "mov"sv && in.operands.size() == 2 &&
+      const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
                                  in.operands[0].kind == OperandKind::kRegister &&
                                  in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
                                  !IsRegister(in.operands[0], "ebp");
       prologue = prologue && (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
       view.facts[i].prologue = prologue && (savesRegister || allocates);
     }
+    // After a call: add esp,N removes its arguments; sub esp,N moves esp back down after a callee
+    // that removed N bytes of its own arguments.
+    int removedAfter = -1;
+    int calleeRemoved = 0;
     bool callHadPushes = false;
-    if (in.mnemonic == "call"sv) {
-      const int pushed = NumberArguments(view, i, removedAfter[i] >= 0, removedAfter[i]);
-      // add esp,N right after the call removes exactly the pushed arguments.
-      if (pushed > 0 && pushed == removedAfter[i]) view.facts[i + 1].removesArguments = true;
-      for (size_t k = i; k-- > 0 && k + 4 * kMostArguments >= i;) {
-        if (view.facts[k].argumentOfCall == static_cast<int>(i) && view.instructions[k].mnemonic == "push"sv) {
-          callHadPushes = true;
+    if (op == Op::kCall) {
+      if (i + 1 < count) {
+        const Instruction& next = view.instructions[i + 1];
+        const Op nextOp = view.facts[i + 1].mnemonicClass.op;
+        const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
+                                 next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
+        if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
+          calleeRemoved = next.operands[1].Signed();
+          view.facts[i + 1].restoresAfterCallee = true;
+        }
+        if (nextOp == Op::kAdd && espConstant && next.operands[1].value % 4 == 0) {
+          removedAfter = static_cast<int>(next.operands[1].value / 4);
         }
       }
+      const NumberedArguments numbered = NumberArguments(view, i, removedAfter >= 0, removedAfter);
+      // add esp,N right after the call removes exactly the pushed arguments.
+      if (numbered.pushes > 0 && numbered.pushes == removedAfter) view.facts[i + 1].removesArguments = true;
+      callHadPushes = numbered.pushesFeedCall;
     }
     if (!in.parsed) {
       state = StackState();
     } else {
-      state = Step(state, in, callHadPushes, removedAfter[i] >= 0 || calleeRemoved[i] > 0);
-      if (calleeRemoved[i] > 0) state.depth -= calleeRemoved[i];
+      state = Step(state, in, op, callHadPushes, removedAfter >= 0 || calleeRemoved > 0);
+      if (calleeRemoved > 0) state.depth -= calleeRemoved;
     }
     // The cases after a jump through a switch table run in the same frame: the state carries on.
-    const bool switchJump = in.mnemonic == "jmp"sv && in.operands.size() == 1 &&
+    const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
                             in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
                             in.operands[0].base.empty() && in.operands[0].scale == 4;
-    fallsThrough = !(in.parsed && IsUnconditionalTransfer(in.mnemonic)) || switchJump;
-    // Forward jumps carry the state to their targets (the first one to arrive is kept).
-    if ((StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop")) && in.operands.size() == 1 &&
-        in.operands[0].kind == OperandKind::kCodeTarget && in.operands[0].value > addresses[i] &&
-        in.operands[0].value <= last) {
-      carried.emplace(in.operands[0].value, state);
+    fallsThrough = !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
+    // Forward jumps carry the state to their targets.
+    if (IsJump(view.facts[i].mnemonicClass) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
+        in.operands[0].value > addresses[i] && in.operands[0].value <= last) {
+      const size_t target = index.Find(in.operands[0].value);
+      if (target != AddressIndex::kNone && !carried[target].arrived) carried[target] = {true, state};
     }
   }
   FindFlagSetters(view);

@@ -9,34 +9,39 @@
 #include <vector>
 
 #include "precise/instruction.h"
+#include "precise/mnemonic_class.h"
 
 namespace precise {
 
 struct StackState {
   bool known = false;       // false: nothing is known (the depth and the frame are not used)
   bool depthKnown = false;  // esp's depth below the entry esp is known
-  int depth = 0;            // bytes: 0 at the entry (esp points at the return address)
   bool ebpFrame = false;    // ebp was set from esp in this function
-  int ebpDepth = 0;         // ebp's depth below the entry esp (4 after push ebp / mov ebp,esp)
   bool espBelowFrame = false;  // esp is somewhere below the frame (after and esp,-16)
+  int depth = 0;            // bytes: 0 at the entry (esp points at the return address)
+  int ebpDepth = 0;         // ebp's depth below the entry esp (4 after push ebp / mov ebp,esp)
 };
 
 struct InstructionFacts {
+  MnemonicClass mnemonicClass;  // what the mnemonic is, for reading the function without its text
   StackState before;
   bool prologue = false;  // among the pushes and frame set-up at the function's start
-  // A push or a store into [esp+N] that prepares an argument of a later call.
-  int argumentOfCall = -1;  // index of that call
-  int argumentNumber = 0;   // 1-based: the last push before the call is 参数1
   // add esp,N right after a call that removes its arguments.
   bool removesArguments = false;
   // sub esp,N right after a call to a function that removed N bytes of its arguments itself.
   bool restoresAfterCallee = false;
+  bool isJumpTarget = false;
+  // A push or a store into [esp+N] that prepares an argument of a later call.
+  int argumentOfCall = -1;  // index of that call
+  int argumentNumber = 0;   // 1-based: the last push before the call is 参数1
   // A conditional instruction: the instruction whose flags it reads, -1 when not known.
   int flagSetter = -1;
-  // call reg: the import the register was loaded with; a call to an import thunk: the thunk's
-  // import (see ResolveThunkCalls); empty module when none.
-  Import registerImport;
-  bool isJumpTarget = false;
+  // call reg: the instruction that loaded the register with an import (its second operand names
+  // the import), -1 when none. Read through HeldImport.
+  int importLoad = -1;
+  // A call to an import thunk: the thunk's import in the table given to ResolveThunkCalls, which
+  // outlives the view. Read through HeldImport.
+  const Import* thunkImport = nullptr;
 };
 
 struct FunctionView {
@@ -51,6 +56,10 @@ FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::
                              bool startIsEntry = true);
 FunctionView AnalyseFunction(std::vector<uint32_t> addresses, std::vector<Instruction> instructions,
                              bool startIsEntry = true);
+
+// The import a call reaches through a register loaded from the import table or through an import
+// thunk (see InstructionFacts); null when none, or when its module is empty.
+const Import* HeldImport(const FunctionView& view, size_t index);
 
 // Instruction classes the analysis and the forms share.
 bool IsConditionalJump(const std::string& mnemonic);  // jcc, not jmp, jecxz or loop
