@@ -114,8 +114,8 @@ const std::string* PreciseLibrary::Find(std::string_view key) const {
 }
 
 bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out) {
-  if (form.key.empty()) return false;
-  const CompiledTemplate* templ = library.FindCompiled(form.key);
+  if (!form.HasKey()) return false;
+  const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
   // Measured first, then copied into room made once.
   size_t size = 0;
