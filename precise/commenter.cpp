@@ -42,6 +42,8 @@ struct Subject {
     AppendOperandWords(library, o, state, scratch);
     return store.Keep(scratch);
   }
+  // A number's decimal digits, kept.
+  std::string_view Number(int64_t n) const { return store.Keep(DecimalText(n)); }
   // The form's template filled in and kept; empty when the library gives no text.
   std::string_view Kept(const Form& form) const {
     scratch.clear();
@@ -51,8 +53,8 @@ struct Subject {
   bool IsReg(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kRegister; }
   bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
   bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
-  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && Op(i).reg.name == name; }
-  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && Op(0).reg.name == Op(1).reg.name; }
+  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && SameWord(Op(i).reg.name, name); }
+  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && SameWord(Op(0).reg.name, Op(1).reg.name); }
 };
 
 using Handler = Form (*)(const Subject&);
@@ -117,12 +119,12 @@ Form Move(const Subject& s) {
   if (s.SameRegisters()) return Form("padding");
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
-  if (src.kind == OperandKind::kMemory && src.segment == "fs"sv && src.absolute && s.IsReg(0)) {
+  if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
     if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
   }
-  if (dst.kind == OperandKind::kMemory && dst.segment == "fs"sv && dst.absolute && dst.displacement == 0) {
+  if (dst.kind == OperandKind::kMemory && SameWord(dst.segment, "fs") && dst.absolute && dst.displacement == 0) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
     return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
   }
@@ -145,12 +147,12 @@ Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && src.base == "ebp"sv && src.index.empty() && src.displacement < 0) {
+  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
     return Form("lea.esp").Set(kExpression, std::string_view(src.expression));
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
-  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs"sv)) {
+  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && !SameWord(src.segment, "fs"))) {
     if (s.facts.argumentOfCall >= 0) return Form();
     return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
@@ -172,7 +174,7 @@ bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("push.seh");
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("push.seh");
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
@@ -188,7 +190,7 @@ Form Push(const Subject& s) {
 Form Pop(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("pop.seh");
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("pop.seh");
   if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
@@ -271,17 +273,17 @@ Form Shift(const Subject& s) {
       return Form(m + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
     }
   }
-  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form DoubleShift(const Subject& s) {
   if (s.Count() != 3) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? DecimalText(s.Op(2).value) : s.Words(2));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? s.Number(s.Op(2).value) : s.Words(2));
 }
 
 Form BitTest(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form TwoOperands(const Subject& s) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,12 @@ enum Slot {
   kGloss,         // {含义}: the catalogue's gloss of that parameter
   kSlotCount
 };
+
+// Two words the same: for the short fixed words (registers, segments, mnemonics) that the forms
+// are chosen by, compared inline.
+inline bool SameWord(std::string_view word, std::string_view fixed) {
+  return word.size() == fixed.size() && std::memcmp(word.data(), fixed.data(), fixed.size()) == 0;
+}
 
 // The placeholder names, code page 936, without braces.
 extern const char* const kSlotNames[kSlotCount];
@@ -133,11 +140,12 @@ class Form {
     which_[count_] = static_cast<uint8_t>(slot);
     return values_[count_++];
   }
-  char key_[40] = {};
+  // Only the first keyLength_ bytes of the key and count_ values are ever read.
+  char key_[40];
   uint8_t keyLength_ = 0;
   uint8_t count_ = 0;
-  std::array<uint8_t, kMost> which_{};
-  std::array<Value_, kMost> values_{};
+  std::array<uint8_t, kMost> which_;
+  std::array<Value_, kMost> values_;
   std::string kept_;  // the values made for the form
 };
 

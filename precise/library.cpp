@@ -1,5 +1,7 @@
 #include "precise/library.h"
 
+#include <cstring>
+
 #include "libraries/api_catalogue.h"
 #include "platform/platform.h"
 #include "precise/form.h"
@@ -33,9 +35,19 @@ size_t FindMarker(std::string_view line) {
 }
 
 uint32_t HashKey(std::string_view key) {
-  uint32_t hash = 2166136261u;  // FNV-1a: keys are a few ASCII letters
-  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  // Keys are a few ASCII words: their length and first and last four bytes tell them apart well
+  // enough for the index, at the cost of a few instructions (a key is looked up for every form).
+  uint32_t head = 0;
+  uint32_t tail = 0;
+  const size_t n = key.size();
+  if (n >= 4) {
+    std::memcpy(&head, key.data(), 4);
+    std::memcpy(&tail, key.data() + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(key[i]);
+  }
+  const uint32_t hash = (head * 0x9E3779B1u) ^ (tail * 0x85EBCA77u) ^ static_cast<uint32_t>(n);
+  return hash ^ (hash >> 15);
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
@@ -103,7 +115,9 @@ const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const
   const size_t mask = index.size() - 1;
   for (size_t slot = HashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
     const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.key == key) return &candidate;
+    if (candidate.key.size() == key.size() && std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
+      return &candidate;
+    }
   }
   return nullptr;
 }
@@ -117,24 +131,29 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Measured first, then copied into room made once.
+  // Every piece's text found and measured first, then copied into room made once.
+  constexpr size_t kMostPieces = 16;  // a template of more pieces is measured twice
+  std::string_view texts[kMostPieces];
+  const size_t count = templ->pieces.size();
   size_t size = 0;
-  for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      size += piece.length;
-      continue;
-    }
-    const size_t length = form.Value(piece.slot).size();
-    if (length == 0) return false;
-    size += length;
+  for (size_t i = 0; i < count; ++i) {
+    const TemplatePiece& piece = templ->pieces[i];
+    const std::string_view text = piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
+                                                 : form.Value(piece.slot);
+    if (text.empty()) return false;
+    if (i < kMostPieces) texts[i] = text;
+    size += text.size();
   }
-  out.reserve(out.size() + size);
-  for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      out.append(templ->templ, piece.from, piece.length);
-    } else {
-      out.append(form.Value(piece.slot));
-    }
+  const size_t start = out.size();
+  out.resize(start + size);
+  char* at = &out[start];
+  for (size_t i = 0; i < count; ++i) {
+    const TemplatePiece& piece = templ->pieces[i];
+    const std::string_view text = i < kMostPieces ? texts[i]
+                                  : piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
+                                                   : form.Value(piece.slot);
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
   }
   return true;
 }

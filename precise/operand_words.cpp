@@ -33,8 +33,8 @@ bool WithDecimal(const Operand& operand, int32_t& value) {
 }
 
 void AppendAddressWords(const Operand& operand, std::string& out) {
-  const bool withSegment = operand.segment == "fs"sv || operand.segment == "gs"sv ||
-                           (operand.segment == "es"sv && operand.base != "edi"sv) || operand.segment == "cs"sv;
+  const bool withSegment = SameWord(operand.segment, "fs") || SameWord(operand.segment, "gs") ||
+                           (SameWord(operand.segment, "es") && !SameWord(operand.base, "edi")) || SameWord(operand.segment, "cs");
   if (withSegment) out.append(operand.segment).append(1, ':');
   out.append(1, '[').append(operand.expression).append(1, ']');
 }
@@ -70,12 +70,12 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   argumentNumber = 0;
   if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
   int64_t fromEntry = 0;  // the slot's offset from the entry esp
-  if (operand.base == "ebp"sv && state.ebpFrame) {
+  if (SameWord(operand.base, "ebp") && state.ebpFrame) {
     fromEntry = operand.displacement - state.ebpDepth;
     if (operand.displacement == 0 && state.ebpDepth == 4) return SlotKind::kSavedEbp;
-  } else if (operand.base == "esp"sv && state.depthKnown) {
+  } else if (SameWord(operand.base, "esp") && state.depthKnown) {
     fromEntry = operand.displacement - state.depth;
-  } else if (operand.base == "esp"sv && state.espBelowFrame) {
+  } else if (SameWord(operand.base, "esp") && state.espBelowFrame) {
     return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
   } else {
     return SlotKind::kNone;
@@ -87,7 +87,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   }
   if (fromEntry < 0) {
     // Below the frame and above esp: a local. Below esp is no variable at all.
-    const bool aboveEsp = operand.base == "esp"sv ? operand.displacement >= 0
+    const bool aboveEsp = SameWord(operand.base, "esp") ? operand.displacement >= 0
                                                 : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
     return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
   }
@@ -98,7 +98,7 @@ std::string_view OwnOperandWords(const Operand& operand) {
   int32_t value = 0;
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return operand.reg.name == "st"sv ? "st(0)"sv : operand.reg.name;
+      return SameWord(operand.reg.name, "st") ? "st(0)"sv : operand.reg.name;
     case OperandKind::kImmediate:
       return WithDecimal(operand, value) ? std::string_view() : std::string_view(operand.text);
     case OperandKind::kCodeTarget:
@@ -142,7 +142,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
                    out);
     return;
   }
-  if (operand.segment == "fs"sv && operand.absolute) {
+  if (SameWord(operand.segment, "fs") && operand.absolute) {
     if (operand.displacement == 0) {
       out += FixedWords(library, "noun.seh");
       return;
@@ -178,7 +178,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
     AppendRendered(library, Form("noun.local").Set(kAddress, std::string_view(address)), out);
     return;
   }
-  Form form(operand.absolute && operand.segment != "fs"sv && operand.segment != "gs"sv ? "noun.global" : "noun.memory");
+  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? "noun.global" : "noun.memory");
   form.Set(kAddress, std::string_view(address)).Set(kSize, SizeWords(library, operand.size));
   AppendRendered(library, form, out);
 }
