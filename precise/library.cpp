@@ -102,7 +102,8 @@ void BuildIndex(PreciseLibrary& library) {
   while (size < 2 * library.compiled.size()) size *= 2;
   library.index.assign(size, 0);
   for (size_t at = 0; at < library.compiled.size(); ++at) {
-    size_t slot = HashKey(library.compiled[at].key) & (size - 1);
+    library.compiled[at].hash = HashKey(library.compiled[at].key);
+    size_t slot = library.compiled[at].hash & (size - 1);
     while (library.index[slot] != 0) slot = (slot + 1) & (size - 1);
     library.index[slot] = static_cast<uint32_t>(at + 1);
   }
@@ -113,9 +114,11 @@ void BuildIndex(PreciseLibrary& library) {
 const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
   if (index.empty()) return nullptr;
   const size_t mask = index.size() - 1;
-  for (size_t slot = HashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+  const uint32_t hash = HashKey(key);
+  for (size_t slot = hash & mask; index[slot] != 0; slot = (slot + 1) & mask) {
     const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.key.size() == key.size() && std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
+    if (candidate.hash == hash && candidate.key.size() == key.size() &&
+        std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
       return &candidate;
     }
   }
@@ -133,27 +136,29 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (templ == nullptr || !templ->usable) return false;
   // Every piece's text found and measured first, then copied into room made once.
   constexpr size_t kMostPieces = 16;  // a template of more pieces is measured twice
-  std::string_view texts[kMostPieces];
+  const char* data[kMostPieces];
+  size_t sizes[kMostPieces];
   const size_t count = templ->pieces.size();
+  const auto text = [&](const TemplatePiece& piece) {
+    return piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+  };
   size_t size = 0;
   for (size_t i = 0; i < count; ++i) {
-    const TemplatePiece& piece = templ->pieces[i];
-    const std::string_view text = piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
-                                                 : form.Value(piece.slot);
-    if (text.empty()) return false;
-    if (i < kMostPieces) texts[i] = text;
-    size += text.size();
+    const std::string_view piece = text(templ->pieces[i]);
+    if (piece.empty()) return false;
+    if (i < kMostPieces) {
+      data[i] = piece.data();
+      sizes[i] = piece.size();
+    }
+    size += piece.size();
   }
   const size_t start = out.size();
   out.resize(start + size);
   char* at = &out[start];
   for (size_t i = 0; i < count; ++i) {
-    const TemplatePiece& piece = templ->pieces[i];
-    const std::string_view text = i < kMostPieces ? texts[i]
-                                  : piece.slot < 0 ? std::string_view(templ->templ).substr(piece.from, piece.length)
-                                                   : form.Value(piece.slot);
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
+    const std::string_view piece = i < kMostPieces ? std::string_view(data[i], sizes[i]) : text(templ->pieces[i]);
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
   }
   return true;
 }
