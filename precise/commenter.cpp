@@ -315,7 +315,7 @@ bool SetsResult(std::string_view m) {
   static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
                                                     "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
   for (const std::string_view setter : kResultSetters) {
-    if (m == setter) return true;
+    if (SameWord(m, setter)) return true;
   }
   return false;
 }
@@ -488,11 +488,13 @@ Form FromSimd(const Subject& s) {
 }
 
 Form X87(const Subject& s) {
-  return X87Form(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); }, std::string(ConditionWords(s)));
+  // Only fcmov says a condition.
+  const std::string condition = StartsWith(s.m, "fcmov") ? std::string(ConditionWords(s)) : std::string();
+  return X87Form(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); }, condition);
 }
 
 struct Family {
-  const char* mnemonic;
+  std::string_view mnemonic;
   Handler handler;
 };
 
@@ -555,7 +557,7 @@ Handler FamilyHandler(std::string_view m) {
   const std::array<uint16_t, kHandlerSlots>& index = HandlerIndex();
   for (size_t slot = HashMnemonic(m) & (kHandlerSlots - 1); index[slot] != 0; slot = (slot + 1) & (kHandlerSlots - 1)) {
     const Family& family = kFamilies[index[slot] - 1];
-    if (m == family.mnemonic) return family.handler;
+    if (SameWord(m, family.mnemonic)) return family.handler;
   }
   return nullptr;
 }

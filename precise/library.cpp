@@ -35,19 +35,20 @@ size_t FindMarker(std::string_view line) {
 }
 
 uint32_t HashKey(std::string_view key) {
-  // Keys are a few ASCII words: their length and first and last four bytes tell them apart well
-  // enough for the index, at the cost of a few instructions (a key is looked up for every form).
-  uint32_t head = 0;
-  uint32_t tail = 0;
-  const size_t n = key.size();
-  if (n >= 4) {
-    std::memcpy(&head, key.data(), 4);
-    std::memcpy(&tail, key.data() + n - 4, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(key[i]);
+  // Keys are a few ASCII words: taken eight bytes at a time, multiplied and folded (a key is
+  // looked up for every form and most nouns).
+  uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+  size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
   }
-  const uint32_t hash = (head * 0x9E3779B1u) ^ (tail * 0x85EBCA77u) ^ static_cast<uint32_t>(n);
-  return hash ^ (hash >> 15);
+  uint64_t rest = 0;
+  std::memcpy(&rest, key.data() + at, key.size() - at);
+  hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(hash ^ (hash >> 29));
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
