@@ -35,20 +35,19 @@ size_t FindMarker(std::string_view line) {
 }
 
 uint32_t HashKey(std::string_view key) {
-  // Keys are a few ASCII words: taken eight bytes at a time, multiplied and folded (a key is
-  // looked up for every form and most nouns).
-  uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
-  size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, key.data() + at, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
+  // Keys are a few ASCII words: their first and last eight bytes (all of a key of up to 16) and
+  // their length, multiplied and folded (a key is looked up for every form and most nouns).
+  const size_t n = key.size();
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, key.data(), 8);
+    std::memcpy(&tail, key.data() + n - 8, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(key[i]);
   }
-  uint64_t rest = 0;
-  std::memcpy(&rest, key.data() + at, key.size() - at);
-  hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ull;
-  return static_cast<uint32_t>(hash ^ (hash >> 29));
+  const uint64_t hash = (head * 0xFF51AFD7ED558CCDull) ^ (tail * 0xC4CEB9FE1A85EC53ull) ^ (n * 0x9E3779B97F4A7C15ull);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
