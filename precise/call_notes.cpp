@@ -264,37 +264,37 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
 Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import) {
   if (function.description.empty()) return Form();
   Form form("call.api");
-  form.Set(kModule, import.module).Set(kFunction, import.function).Set(kDescription, function.description);
+  form.Set(kModule, std::string_view(import.module))
+      .Set(kFunction, std::string_view(import.function))
+      .Set(kDescription, std::string_view(function.description));
   if (DisplayLength(Render(library, form)) <= kLongestComment) return form;
-  form.key = "call.api.long";
+  form.SetKey("call.api.long");
   return form;
 }
 
-Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string source) {
+Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string_view source) {
   const ParameterAtSlot at = FindParameterAtSlot(function, slot);
   if (at.kind == ParameterAtSlot::kNone || source.empty()) return Form();
-  std::string key = push ? "push.api" : "mov.api";
-  Form form;
-  form.Set(kSource, std::move(source)).Set(kArgNumber, DecimalText(at.number)).Set(kFunction, function.name);
+  Form form(push ? "push.api" : "mov.api");
+  form.Set(kSource, source).Set(kArgNumber, DecimalText(at.number)).Set(kFunction, std::string_view(function.name));
   if (at.kind == ParameterAtSlot::kVariadic) {
-    key += ".vararg";
+    form.AppendToKey(".vararg");
   } else if (at.parameter->name.empty()) {
     return Form();  // the prototype gives no name: the plain form says 参数N of the callee
   } else {
     form.Set(kParameterName, at.parameter->name + SlotPart(*at.parameter, at.slotInParameter));
     if (at.parameter->gloss.empty()) {
-      key += ".plain";
+      form.AppendToKey(".plain");
     } else {
-      form.Set(kGloss, at.parameter->gloss);
+      form.Set(kGloss, std::string_view(at.parameter->gloss));
     }
   }
-  form.key = std::move(key);
   return form;
 }
 
 Form ApiRemovesForm(const Import& import, int count, int bytes) {
   return Form("esp.args.api")
-      .Set(kFunction, import.function)
+      .Set(kFunction, std::string_view(import.function))
       .Set(kCount, DecimalText(count))
       .Set(kBytes, DecimalText(bytes));
 }

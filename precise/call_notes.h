@@ -64,7 +64,8 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot);
 //   push.api / mov.api (.plain without a gloss, .vararg past the fixed parameters)
 //   esp.args.api    add esp after the call, naming the function
 Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import);
-Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string source);
+// `source` (the argument's words) must outlive the form; the catalogue's words are views of it.
+Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string_view source);
 Form ApiRemovesForm(const Import& import, int count, int bytes);
 
 }  // namespace precise

@@ -1,8 +1,9 @@
 #include "precise/commenter.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 #include "libraries/api_catalogue.h"
 #include "precise/call_notes.h"
@@ -25,17 +26,35 @@ struct Subject {
   const InstructionFacts& facts;
   const std::string& m;  // mnemonic
   // The catalogue's function of each call, looked up once for the function; null: look up here.
-  const std::vector<const ApiFunction*>* apis = nullptr;
+  const std::vector<const ApiFunction*>* apis;
+  // Where the words made for this instruction's forms are kept, and the room they are made in.
+  WordStore& store;
+  std::string& scratch;
 
   size_t Count() const { return in.operands.size(); }
   const Operand& Op(size_t i) const { return in.operands[i]; }
-  std::string Words(size_t i) const { return OperandWords(library, in.operands[i], facts.before); }
-  std::string WordsOf(const Operand& o, size_t at) const { return OperandWords(library, o, view.facts[at].before); }
+  std::string_view Words(size_t i) const { return WordsOf(in.operands[i], facts.before); }
+  std::string_view WordsOf(const Operand& o, size_t at) const { return WordsOf(o, view.facts[at].before); }
+  std::string_view WordsOf(const Operand& o, const StackState& state) const {
+    const std::string_view own = OwnOperandWords(o);
+    if (!own.empty()) return own;
+    scratch.clear();
+    AppendOperandWords(library, o, state, scratch);
+    return store.Keep(scratch);
+  }
+  // A number's decimal digits, kept.
+  std::string_view Number(int64_t n) const { return store.Keep(DecimalText(n)); }
+  // The form's template filled in and kept; empty when the library gives no text.
+  std::string_view Kept(const Form& form) const {
+    scratch.clear();
+    AppendRendered(library, form, scratch);
+    return store.Keep(scratch);
+  }
   bool IsReg(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kRegister; }
   bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
   bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
-  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && Op(i).reg.name == name; }
-  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && Op(0).reg.name == Op(1).reg.name; }
+  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && SameWord(Op(i).reg.name, name); }
+  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && SameWord(Op(0).reg.name, Op(1).reg.name); }
 };
 
 using Handler = Form (*)(const Subject&);
@@ -43,22 +62,21 @@ using Handler = Form (*)(const Subject&);
 // The longest callee name an argument's comment shows.
 constexpr size_t kLongestCallee = 28;
 
-std::string Callee(const Subject& s, size_t call) {
+std::string_view Callee(const Subject& s, size_t call) {
   const Instruction& c = s.view.instructions[call];
   if (c.operands.size() == 1) {
     const Operand& o = c.operands[0];
     // A long import name would make the argument's comment too long: the function alone, or the
     // plain words when that is long too.
     if (const Import* import = ImportOfCall(s.view, call)) {
-      std::string words = ImportWords(*import);
-      if (words.size() > kLongestCallee) words = import->function;
-      if (words.size() <= kLongestCallee) return words;
-      return Render(s.library, Form("noun.callee"));
+      if (import->module.size() + 1 + import->function.size() <= kLongestCallee) return s.store.Keep(ImportWords(*import));
+      if (import->function.size() <= kLongestCallee) return import->function;
+      return s.Kept(Form("noun.callee"));
     }
     if (o.kind == OperandKind::kCodeTarget) return o.text;
-    if (o.kind == OperandKind::kMemory && o.hasImport) return ImportWords(o.import);
+    if (o.kind == OperandKind::kMemory && o.hasImport) return s.store.Keep(ImportWords(o.import));
   }
-  return Render(s.library, Form("noun.callee"));
+  return s.Kept(Form("noun.callee"));
 }
 
 std::string Bytes(int64_t n) { return DecimalText(n); }
@@ -80,12 +98,13 @@ Form ArgumentForm(const Subject& s, const char* key, size_t operand) {
     const Operand& o = s.Op(operand);
     int number = 0;
     // [ebp+0x8] here is an argument of the function itself, not of the one called.
-    std::string source = o.kind == OperandKind::kMemory && StackSlot(o, s.facts.before, number) == SlotKind::kArgument
-                             ? Render(s.library, Form("noun.ownarg").Set(kArgNumber, DecimalText(number)))
-                             : s.Words(operand);
+    const std::string_view source =
+        o.kind == OperandKind::kMemory && StackSlot(o, s.facts.before, number) == SlotKind::kArgument
+            ? s.Kept(Form("noun.ownarg").Set(kArgNumber, DecimalText(number)))
+            : s.Words(operand);
     const int slot = s.facts.argumentNumber;
-    Form form = ApiArgumentForm(*api, push, slot, std::move(source));
-    if (!form.key.empty()) return form;
+    Form form = ApiArgumentForm(*api, push, slot, source);
+    if (form.HasKey()) return form;
   }
   return Form(key)
       .Set(kSource, s.Words(operand))
@@ -100,17 +119,20 @@ Form Move(const Subject& s) {
   if (s.SameRegisters()) return Form("padding");
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
-  if (src.kind == OperandKind::kMemory && src.segment == "fs"sv && src.absolute && s.IsReg(0)) {
+  if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
     if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name);
     if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
   }
-  if (dst.kind == OperandKind::kMemory && dst.segment == "fs"sv && dst.absolute && dst.displacement == 0) {
+  if (dst.kind == OperandKind::kMemory && SameWord(dst.segment, "fs") && dst.absolute && dst.displacement == 0) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
     return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
   }
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
-    return Form("mov.import").Set(kTarget, dst.reg.name).Set(kModule, src.import.module).Set(kFunction, src.import.function);
+    return Form("mov.import")
+        .Set(kTarget, dst.reg.name)
+        .Set(kModule, std::string_view(src.import.module))
+        .Set(kFunction, std::string_view(src.import.function));
   }
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
@@ -125,12 +147,12 @@ Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && src.base == "ebp"sv && src.index.empty() && src.displacement < 0) {
-    return Form("lea.esp").Set(kExpression, src.expression);
+  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
+    return Form("lea.esp").Set(kExpression, std::string_view(src.expression));
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
-  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && src.segment != "fs"sv)) {
+  if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && !SameWord(src.segment, "fs"))) {
     if (s.facts.argumentOfCall >= 0) return Form();
     return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
@@ -138,7 +160,7 @@ Form LoadAddress(const Subject& s) {
     if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
     if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
-  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, src.expression);
+  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression));
 }
 
 Form Exchange(const Subject& s) {
@@ -152,7 +174,7 @@ bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("push.seh");
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("push.seh");
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
@@ -168,7 +190,7 @@ Form Push(const Subject& s) {
 Form Pop(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && o.segment == "fs"sv && o.absolute && o.displacement == 0) return Form("pop.seh");
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("pop.seh");
   if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
@@ -251,17 +273,17 @@ Form Shift(const Subject& s) {
       return Form(m + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
     }
   }
-  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form DoubleShift(const Subject& s) {
   if (s.Count() != 3) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? DecimalText(s.Op(2).value) : s.Words(2));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? s.Number(s.Op(2).value) : s.Words(2));
 }
 
 Form BitTest(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? DecimalText(s.Op(1).value) : s.Words(1));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form TwoOperands(const Subject& s) {
@@ -275,7 +297,7 @@ Form Compare(const Subject& s) {
   return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
-std::string Accumulator(const Operand& o) {
+const char* Accumulator(const Operand& o) {
   const int bits = OperandBits(o);
   return bits == 8 ? "al" : bits == 16 ? "ax" : "eax";
 }
@@ -287,48 +309,59 @@ Form CompareExchange(const Subject& s) {
 
 // ---- conditions and jumps -------------------------------------------------------------------
 
+// Only these leave in their destination the result that ZF and SF describe; after the others
+// (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
+bool SetsResult(std::string_view m) {
+  static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
+                                                    "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
+  for (const std::string_view setter : kResultSetters) {
+    if (SameWord(m, setter)) return true;
+  }
+  return false;
+}
+
 // The condition's words: with the instruction that set the flags when it is known.
-std::string ConditionWords(const Subject& s) {
+std::string_view ConditionWords(const Subject& s) {
   const std::string code = ConditionCode(s.m);
   const int at = s.facts.flagSetter;
   if (at >= 0) {
     const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
     const std::vector<Operand>& ops = setter.operands;
-    // Only these leave in their destination the result that ZF and SF describe; after the others
-    // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
-    static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
-                                                 "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
-    std::string kind;
-    for (const std::string_view m : kResultSetters) {
-      if (setter.mnemonic == m) kind = "result";
-    }
-    if (setter.mnemonic == "cmp"sv) kind = "cmp";
-    if (setter.mnemonic == "test"sv) {
+    const std::string& m = setter.mnemonic;
+    std::string_view kind;
+    if (SetsResult(m)) kind = "result";
+    if (m == "cmp"sv) kind = "cmp";
+    if (m == "test"sv) {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&
                      ops[0].reg.name == ops[1].reg.name
                  ? "zero"
                  : "test";
     }
-    if ((setter.mnemonic == "and"sv || setter.mnemonic == "or"sv) && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
-    if (StartsWith(setter.mnemonic, "bt")) kind = "bit";
-    if (StartsWith(setter.mnemonic, "fcomi") || StartsWith(setter.mnemonic, "fucomi") ||
-        setter.mnemonic.find("comis") != std::string::npos) {
-      kind = "fcmp";
-    }
-    if (setter.mnemonic == "xor"sv && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
+    if ((m == "and"sv || m == "or"sv) && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
+    if (StartsWith(m, "bt")) kind = "bit";
+    if (StartsWith(m, "fcomi") || StartsWith(m, "fucomi") || m.find("comis") != std::string::npos) kind = "fcmp";
+    if (m == "xor"sv && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
     if (!kind.empty() && !ops.empty()) {
-      Form form("cond." + kind + "." + code);
+      Form form("cond.");
+      form.AppendToKey(kind);
+      form.AppendToKey(".");
+      form.AppendToKey(code);
       form.Set(kLeft, s.WordsOf(ops[0], static_cast<size_t>(at)));
       if (ops.size() > 1) {
         const Operand& right = ops[1];
-        form.Set(kRight, kind == "bit"sv && right.kind == OperandKind::kImmediate ? DecimalText(right.value)
-                                                                                 : s.WordsOf(right, static_cast<size_t>(at)));
+        if (kind == "bit"sv && right.kind == OperandKind::kImmediate) {
+          form.Set(kRight, DecimalText(right.value));
+        } else {
+          form.Set(kRight, s.WordsOf(right, static_cast<size_t>(at)));
+        }
       }
-      const std::string words = Render(s.library, form);
+      const std::string_view words = s.Kept(form);
       if (!words.empty()) return words;
     }
   }
-  return Render(s.library, Form("cond.flags." + code));
+  Form flags("cond.flags.");
+  flags.AppendToKey(code);
+  return s.Kept(flags);
 }
 
 bool Backward(const Subject& s, const Operand& target) {
@@ -337,7 +370,7 @@ bool Backward(const Subject& s, const Operand& target) {
 
 Form ConditionalJump(const Subject& s) {
   if (s.Count() != 1) return Form();
-  const std::string condition = ConditionWords(s);
+  const std::string_view condition = ConditionWords(s);
   const bool loop = Backward(s, s.Op(0));
   return Form(loop ? "jcc.loop" : "jcc").Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
 }
@@ -346,7 +379,7 @@ Form Jump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("jmp.import").Set(kModule, o.import.module).Set(kFunction, o.import.function);
+    return Form("jmp.import").Set(kModule, std::string_view(o.import.module)).Set(kFunction, std::string_view(o.import.function));
   }
   if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
     return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
@@ -369,13 +402,12 @@ Form Call(const Subject& s) {
   const Operand& o = s.Op(0);
   if (const ApiFunction* api = ApiOf(s, s.index)) {
     Form form = ApiCallForm(s.library, *api, *ImportOfCall(s.view, s.index));
-    if (!form.key.empty()) return form;
+    if (form.HasKey()) return form;
   }
   if (const Import* import = ImportOfCall(s.view, s.index)) {
-    Form form("call.import");
-    form.Set(kModule, import->module).Set(kFunction, import->function);
     // A long module and function name together would pass the longest comment: the name alone.
-    if (import->module.size() + import->function.size() > kLongestImportName) form.key = "call.import.short";
+    Form form(import->module.size() + import->function.size() > kLongestImportName ? "call.import.short" : "call.import");
+    form.Set(kModule, std::string_view(import->module)).Set(kFunction, std::string_view(import->function));
     return form;
   }
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
@@ -427,7 +459,7 @@ Form StringOp(const Subject& s) {
   }
   const std::string key = (prefix.empty() ? "" : prefix + ".") + base;
   return Form(key)
-      .Set(kSize, Render(s.library, Form("size." + size)))
+      .Set(kSize, FixedWords(s.library, "size." + size))
       .Set(kBytes, DecimalText(bytes))
       .Set(kAccumulator, bytes == 1 ? "al" : bytes == 2 ? "ax" : "eax");
 }
@@ -452,13 +484,17 @@ Form OneOperand(const Subject& s) {
 }
 
 Form FromSimd(const Subject& s) {
-  return SimdForm(s.library, s.in, [&](size_t i) { return s.Words(i); });
+  return SimdForm(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); });
 }
 
-Form X87(const Subject& s) { return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, ConditionWords(s)); }
+Form X87(const Subject& s) {
+  // Only fcmov says a condition.
+  const std::string condition = StartsWith(s.m, "fcmov") ? std::string(ConditionWords(s)) : std::string();
+  return X87Form(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); }, condition);
+}
 
 struct Family {
-  const char* mnemonic;
+  std::string_view mnemonic;
   Handler handler;
 };
 
@@ -494,18 +530,45 @@ const Family kFamilies[] = {
     {"rdrand", OneOperand}, {"rdseed", OneOperand},   {"vzeroupper", Fixed},  {"syscall", Fixed},
 };
 
-Handler FindHandler(const Instruction& in) {
-  static const std::unordered_map<std::string_view, Handler> kByMnemonic = [] {
-    std::unordered_map<std::string_view, Handler> table;
-    for (const Family& f : kFamilies) table.emplace(f.mnemonic, f.handler);
-    return table;
+uint32_t HashMnemonic(std::string_view m) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : m) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// The families by mnemonic: an open-addressing table (an index into kFamilies + 1, 0 for a free
+// slot), built once; asked for every instruction.
+constexpr size_t kHandlerSlots = 512;
+
+const std::array<uint16_t, kHandlerSlots>& HandlerIndex() {
+  static const std::array<uint16_t, kHandlerSlots> kIndex = [] {
+    std::array<uint16_t, kHandlerSlots> index{};
+    for (size_t f = 0; f < std::size(kFamilies); ++f) {
+      size_t slot = HashMnemonic(kFamilies[f].mnemonic) & (kHandlerSlots - 1);
+      while (index[slot] != 0) slot = (slot + 1) & (kHandlerSlots - 1);
+      index[slot] = static_cast<uint16_t>(f + 1);
+    }
+    return index;
   }();
-  const auto found = kByMnemonic.find(in.mnemonic);
+  return kIndex;
+}
+
+Handler FamilyHandler(std::string_view m) {
+  const std::array<uint16_t, kHandlerSlots>& index = HandlerIndex();
+  for (size_t slot = HashMnemonic(m) & (kHandlerSlots - 1); index[slot] != 0; slot = (slot + 1) & (kHandlerSlots - 1)) {
+    const Family& family = kFamilies[index[slot] - 1];
+    if (SameWord(m, family.mnemonic)) return family.handler;
+  }
+  return nullptr;
+}
+
+Handler FindHandler(const Instruction& in) {
+  const Handler found = FamilyHandler(in.mnemonic);
   // movsd with an xmm register is the SSE move, not the string instruction.
-  const bool sseMove = in.mnemonic == "movsd"sv && std::any_of(in.operands.begin(), in.operands.end(), [](const Operand& o) {
-                         return o.kind == OperandKind::kRegister;
-                       });
-  if (found != kByMnemonic.end() && !sseMove) return found->second;
+  const bool sseMove = found == StringOp && in.mnemonic == "movsd"sv &&
+                       std::any_of(in.operands.begin(), in.operands.end(),
+                                   [](const Operand& o) { return o.kind == OperandKind::kRegister; });
+  if (found != nullptr && !sseMove) return found;
   if (IsConditionalJump(in.mnemonic)) return ConditionalJump;
   if (StartsWith(in.mnemonic, "set") && !ConditionCode(in.mnemonic).empty()) return SetByte;
   if (StartsWith(in.mnemonic, "cmov") && !ConditionCode(in.mnemonic).empty()) return ConditionalMove;
@@ -524,18 +587,22 @@ std::string Render(const PreciseLibrary& library, const Form& form) {
 namespace {
 
 Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t index,
-              const std::vector<const ApiFunction*>* apis) {
+              const std::vector<const ApiFunction*>* apis, WordStore& store, std::string& scratch) {
   const Instruction& in = view.instructions[index];
   if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
   if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
-  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic, apis};
+  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic, apis, store, scratch};
   return FindHandler(in)(subject);
 }
 
 }  // namespace
 
 Form FormFor(const PreciseLibrary& library, const FunctionView& view, size_t index) {
-  return FormWith(library, view, index, nullptr);
+  WordStore store;
+  std::string scratch;
+  Form form = FormWith(library, view, index, nullptr, store, scratch);
+  form.KeepValues();  // the store goes with this call
+  return form;
 }
 
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const std::vector<uint32_t>& addresses,
@@ -550,36 +617,79 @@ namespace {
 // in the comment column.
 constexpr int kLongestComment = 60;
 
-std::string RenderWithinLength(const PreciseLibrary& library, Form form) {
-  std::string comment = Render(library, form);
-  // A character takes one or two bytes: a comment of up to 60 bytes is short enough unmeasured.
-  if (comment.size() <= static_cast<size_t>(kLongestComment) || DisplayLength(comment) <= kLongestComment) {
-    return comment;
+// Appends the form's comment, or its short line when the comment is too long; false (and `out` as
+// it was) when the library gives no text for the form.
+bool AppendWithinLength(const PreciseLibrary& library, Form& form, std::string& out) {
+  const size_t start = out.size();
+  if (!AppendRendered(library, form, out) || out.size() == start) {
+    out.resize(start);
+    return false;
   }
-  form.key += ".short";
-  std::string shorter = Render(library, form);
-  return shorter.empty() ? comment : shorter;
+  const size_t end = out.size();
+  // A character takes one or two bytes: a comment of up to 60 bytes is short enough unmeasured.
+  if (end - start <= static_cast<size_t>(kLongestComment) ||
+      DisplayLength(std::string_view(out).substr(start)) <= kLongestComment) {
+    return true;
+  }
+  form.AppendToKey(".short");
+  if (AppendRendered(library, form, out) && out.size() > end) {
+    out.erase(start, end - start);
+  } else {
+    out.resize(end);
+  }
+  return true;
+}
+
+bool Locked(const Instruction& in) {
+  for (const std::string& prefix : in.prefixes) {
+    if (prefix == "lock"sv) return true;
+  }
+  return false;
+}
+
+// Appends instruction i's comment to `out`.
+void AppendComment(const PreciseLibrary& library, const FunctionView& view, size_t i,
+                   const std::vector<const ApiFunction*>& apis, FunctionComments& comments) {
+  const Instruction& in = view.instructions[i];
+  std::string& out = comments.text;
+  const size_t start = out.size();
+  comments.words.Clear();
+  Form form = FormWith(library, view, i, &apis, comments.words, comments.scratch);
+  if (!AppendWithinLength(library, form, out)) {
+    AppendRendered(library,
+                   Form(in.parsed ? "unknown" : "unparsed")
+                       .Set(kMnemonic, in.mnemonic.empty() ? "?"sv : std::string_view(in.mnemonic)),
+                   out);
+  }
+  if (out.size() > start && !in.prefixes.empty() && Locked(in)) {
+    std::string wrapped;
+    if (AppendRendered(library, Form("lock").Set(kDescription, std::string_view(out).substr(start)), wrapped) &&
+        !wrapped.empty()) {
+      out.resize(start);
+      out += wrapped;
+    }
+  }
 }
 
 }  // namespace
 
-std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view) {
-  std::vector<std::string> comments;
-  comments.reserve(view.instructions.size());
+void CommentFunctionInto(const PreciseLibrary& library, const FunctionView& view, FunctionComments& comments) {
+  comments.text.clear();
+  comments.ends.clear();
+  comments.ends.reserve(view.instructions.size());
   const std::vector<const ApiFunction*> apis = CallFunctions(library, view);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    const Instruction& in = view.instructions[i];
-    std::string comment = RenderWithinLength(library, FormWith(library, view, i, &apis));
-    if (comment.empty()) {
-      comment = Render(library, Form(in.parsed ? "unknown" : "unparsed").Set(kMnemonic, in.mnemonic.empty() ? "?" : in.mnemonic));
-    }
-    const bool locked = std::find(in.prefixes.begin(), in.prefixes.end(), "lock") != in.prefixes.end();
-    if (locked && !comment.empty()) {
-      const std::string wrapped = Render(library, Form("lock").Set(kDescription, comment));
-      if (!wrapped.empty()) comment = wrapped;
-    }
-    comments.push_back(std::move(comment));
+    AppendComment(library, view, i, apis, comments);
+    comments.ends.push_back(comments.text.size());
   }
+}
+
+std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view) {
+  FunctionComments all;
+  CommentFunctionInto(library, view, all);
+  std::vector<std::string> comments;
+  comments.reserve(all.size());
+  for (size_t i = 0; i < all.size(); ++i) comments.emplace_back(all[i]);
   return comments;
 }
 

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "precise/form.h"
 #include "precise/function_context.h"
 #include "precise/library.h"
+#include "precise/word_store.h"
 
 namespace precise {
 
@@ -18,6 +20,25 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const st
                                          const std::vector<std::string>& texts);
 
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view);
+
+// The comments of one function side by side in one text, for writers of many functions: the
+// text and the ends keep their room from one function to the next.
+struct FunctionComments {
+  std::string text;
+  std::vector<size_t> ends;  // comment i is text[ends[i - 1], ends[i]) (from 0 for the first)
+  // The words made for one instruction's forms, and the room they are made in.
+  WordStore words;
+  std::string scratch;
+
+  size_t size() const { return ends.size(); }
+  std::string_view operator[](size_t i) const {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(begin, ends[i] - begin);
+  }
+};
+
+// The same comments as CommentFunction's, into `comments` (emptied first).
+void CommentFunctionInto(const PreciseLibrary& library, const FunctionView& view, FunctionComments& comments);
 
 // The form of the instruction at `index`, its noun phrases already rendered with the library.
 Form FormFor(const PreciseLibrary& library, const FunctionView& view, size_t index);

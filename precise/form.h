@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,72 +46,107 @@ enum Slot {
   kSlotCount
 };
 
+// Two words the same: for the short fixed words (registers, segments, mnemonics) that the forms
+// are chosen by, compared inline.
+inline bool SameWord(std::string_view word, std::string_view fixed) {
+  return word.size() == fixed.size() && std::memcmp(word.data(), fixed.data(), fixed.size()) == 0;
+}
+
 // The placeholder names, code page 936, without braces.
 extern const char* const kSlotNames[kSlotCount];
 
 // The slot of a placeholder name; -1 when there is none of that name.
 int SlotByName(std::string_view name);
 
-struct Form {
-  std::string key;
-
+// Forms are made for every instruction and most of its nouns, so a form allocates nothing in the
+// usual case: its key is copied into the form (keys are short ASCII words), and a value is either
+// a view of text that outlives the form (a literal, a register's name, the instruction's or the
+// library's text, the commenter's words) or, when it is made for the form, kept in the form.
+class Form {
+ public:
   Form() = default;
-  explicit Form(std::string formKey) : key(std::move(formKey)) {}
-  // Forms are returned through the commenter's handlers: a move takes only the filled slots.
-  Form(Form&& other) noexcept
-      : key(std::move(other.key)), which_(other.which_), count_(other.count_), more_(std::move(other.more_)) {
-    for (size_t i = 0; i < count_; ++i) values_[i] = std::move(other.values_[i]);
+  explicit Form(std::string_view key) { SetKey(key); }
+  explicit Form(const char* key) : Form(std::string_view(key)) {}
+  explicit Form(const std::string& key) : Form(std::string_view(key)) {}
+
+  std::string_view Key() const { return std::string_view(key_, keyLength_); }
+  bool HasKey() const { return keyLength_ != 0; }
+  // A key longer than any form's gives no key: no line could be found for it.
+  void SetKey(std::string_view key) {
+    keyLength_ = key.size() < sizeof key_ ? static_cast<uint8_t>(key.size()) : 0;
+    key.copy(key_, keyLength_);
   }
-  Form(const Form&) = default;
-  Form& operator=(const Form&) = default;
-  Form& operator=(Form&&) = default;
-  ~Form() = default;
-  Form& Set(Slot slot, std::string value) & {
-    Place(slot) = std::move(value);
+  void AppendToKey(std::string_view suffix) {
+    if (keyLength_ + suffix.size() >= sizeof key_) {
+      keyLength_ = 0;
+      return;
+    }
+    suffix.copy(key_ + keyLength_, suffix.size());
+    keyLength_ = static_cast<uint8_t>(keyLength_ + suffix.size());
+  }
+
+  // A view: the text must outlive the form.
+  Form& Set(Slot slot, std::string_view value) & {
+    Place(slot) = Value_{value.data(), 0, static_cast<uint32_t>(value.size())};
     return *this;
   }
-  Form& Set(Slot slot, std::string_view value) & { return Set(slot, std::string(value)); }
-  Form& Set(Slot slot, const char* value) & { return Set(slot, std::string(value)); }
-  // On a temporary, so that `return Form(key).Set(...)` moves rather than copies.
-  Form&& Set(Slot slot, std::string value) && {
-    Place(slot) = std::move(value);
-    return std::move(*this);
+  Form& Set(Slot slot, const char* value) & { return Set(slot, std::string_view(value)); }
+  // A copy kept in the form.
+  Form& Set(Slot slot, const std::string& value) & {
+    Value_ kept{nullptr, static_cast<uint32_t>(kept_.size()), static_cast<uint32_t>(value.size())};
+    kept_ += value;
+    Place(slot) = kept;
+    return *this;
   }
-  Form&& Set(Slot slot, std::string_view value) && { return std::move(*this).Set(slot, std::string(value)); }
-  Form&& Set(Slot slot, const char* value) && { return std::move(*this).Set(slot, std::string(value)); }
+  // On a temporary, so that `return Form(key).Set(...)` moves rather than copies.
+  Form&& Set(Slot slot, std::string_view value) && { return std::move(Set(slot, value)); }
+  Form&& Set(Slot slot, const char* value) && { return std::move(Set(slot, value)); }
+  Form&& Set(Slot slot, const std::string& value) && { return std::move(Set(slot, value)); }
+
+  // Every value copied into the form, so that it no longer views anything.
+  void KeepValues() {
+    for (size_t i = 0; i < count_; ++i) {
+      if (values_[i].data == nullptr) continue;
+      const std::string_view text = Text(values_[i]);
+      values_[i] = Value_{nullptr, static_cast<uint32_t>(kept_.size()), static_cast<uint32_t>(text.size())};
+      kept_ += text;
+    }
+  }
 
   // The slot's value; empty when the form leaves it empty.
   std::string_view Value(int slot) const {
     for (size_t i = 0; i < count_; ++i) {
-      if (which_[i] == slot) return values_[i];
-    }
-    for (const auto& [filled, value] : more_) {
-      if (filled == slot) return value;
+      if (which_[i] == slot) return Text(values_[i]);
     }
     return {};
   }
 
  private:
-  // A form fills a handful of its slots: those are kept side by side, in the order they were set
-  // (a form is built for every instruction and most of its nouns).
-  static constexpr size_t kKept = 6;
-  std::string& Place(int slot) {
+  struct Value_ {
+    const char* data;  // null: kept_[from, from + size)
+    uint32_t from;
+    uint32_t size;
+  };
+  std::string_view Text(const Value_& value) const {
+    return value.data != nullptr ? std::string_view(value.data, value.size) : std::string_view(kept_).substr(value.from, value.size);
+  }
+  // No form fills more slots than this; a slot set again keeps its place.
+  static constexpr size_t kMost = 8;
+  Value_& Place(int slot) {
     for (size_t i = 0; i < count_; ++i) {
       if (which_[i] == slot) return values_[i];
     }
-    if (count_ < kKept) {
-      which_[count_] = static_cast<uint8_t>(slot);
-      return values_[count_++];
-    }
-    for (auto& [filled, value] : more_) {
-      if (filled == slot) return value;
-    }
-    return more_.emplace_back(slot, std::string()).second;
+    if (count_ == kMost) return values_[kMost - 1];  // never reached by the engine's forms
+    which_[count_] = static_cast<uint8_t>(slot);
+    return values_[count_++];
   }
-  std::array<std::string, kKept> values_;
-  std::array<uint8_t, kKept> which_{};
+  // Only the first keyLength_ bytes of the key and count_ values are ever read.
+  char key_[40];
+  uint8_t keyLength_ = 0;
   uint8_t count_ = 0;
-  std::vector<std::pair<int, std::string>> more_;
+  std::array<uint8_t, kMost> which_;
+  std::array<Value_, kMost> values_;
+  std::string kept_;  // the values made for the form
 };
 
 // Every form the engine can produce, with the placeholders it fills (a bit per Slot).

@@ -1,5 +1,7 @@
 #include "precise/library.h"
 
+#include <cstring>
+
 #include "libraries/api_catalogue.h"
 #include "platform/platform.h"
 #include "precise/form.h"
@@ -33,9 +35,19 @@ size_t FindMarker(std::string_view line) {
 }
 
 uint32_t HashKey(std::string_view key) {
-  uint32_t hash = 2166136261u;  // FNV-1a: keys are a few ASCII letters
-  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  // Keys are a few ASCII words: their first and last eight bytes (all of a key of up to 16) and
+  // their length, multiplied and folded (a key is looked up for every form and most nouns).
+  const size_t n = key.size();
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, key.data(), 8);
+    std::memcpy(&tail, key.data() + n - 8, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(key[i]);
+  }
+  const uint64_t hash = (head * 0xFF51AFD7ED558CCDull) ^ (tail * 0xC4CEB9FE1A85EC53ull) ^ (n * 0x9E3779B97F4A7C15ull);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
@@ -90,7 +102,8 @@ void BuildIndex(PreciseLibrary& library) {
   while (size < 2 * library.compiled.size()) size *= 2;
   library.index.assign(size, 0);
   for (size_t at = 0; at < library.compiled.size(); ++at) {
-    size_t slot = HashKey(library.compiled[at].key) & (size - 1);
+    library.compiled[at].hash = HashKey(library.compiled[at].key);
+    size_t slot = library.compiled[at].hash & (size - 1);
     while (library.index[slot] != 0) slot = (slot + 1) & (size - 1);
     library.index[slot] = static_cast<uint32_t>(at + 1);
   }
@@ -101,9 +114,13 @@ void BuildIndex(PreciseLibrary& library) {
 const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
   if (index.empty()) return nullptr;
   const size_t mask = index.size() - 1;
-  for (size_t slot = HashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+  const uint32_t hash = HashKey(key);
+  for (size_t slot = hash & mask; index[slot] != 0; slot = (slot + 1) & mask) {
     const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.key == key) return &candidate;
+    if (candidate.hash == hash && candidate.key.size() == key.size() &&
+        std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
+      return &candidate;
+    }
   }
   return nullptr;
 }
@@ -114,27 +131,34 @@ const std::string* PreciseLibrary::Find(std::string_view key) const {
 }
 
 bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out) {
-  if (form.key.empty()) return false;
-  const CompiledTemplate* templ = library.FindCompiled(form.key);
+  if (!form.HasKey()) return false;
+  const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Measured first, then copied into room made once.
+  // Every piece's text found and measured first, then copied into room made once.
+  constexpr size_t kMostPieces = 16;  // a template of more pieces is measured twice
+  const char* data[kMostPieces];
+  size_t sizes[kMostPieces];
+  const size_t count = templ->pieces.size();
+  const auto text = [&](const TemplatePiece& piece) {
+    return piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+  };
   size_t size = 0;
-  for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      size += piece.length;
-      continue;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view piece = text(templ->pieces[i]);
+    if (piece.empty()) return false;
+    if (i < kMostPieces) {
+      data[i] = piece.data();
+      sizes[i] = piece.size();
     }
-    const size_t length = form.Value(piece.slot).size();
-    if (length == 0) return false;
-    size += length;
+    size += piece.size();
   }
-  out.reserve(out.size() + size);
-  for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      out.append(templ->templ, piece.from, piece.length);
-    } else {
-      out.append(form.Value(piece.slot));
-    }
+  const size_t start = out.size();
+  out.resize(start + size);
+  char* at = &out[start];
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view piece = i < kMostPieces ? std::string_view(data[i], sizes[i]) : text(templ->pieces[i]);
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
   }
   return true;
 }

@@ -41,6 +41,7 @@ struct CompiledTemplate {
   std::vector<TemplatePiece> pieces;
   bool usable = true;  // false: a placeholder names no slot, or a brace is unmatched
   bool plain = true;   // no brace at all: the template is the text itself
+  uint32_t hash = 0;   // of the key, as the library's index finds it
 };
 
 struct PreciseLibrary {

@@ -13,16 +13,7 @@ namespace {
 // A slot further up is not taken for a parameter: few functions have more.
 constexpr int64_t kMostParameters = 16;
 
-// A form without placeholders, such as a size or a fixed noun: a template without braces is the
-// text itself, so no form is built for it.
-std::string FixedWords(const PreciseLibrary& library, std::string_view key) {
-  const CompiledTemplate* templ = library.FindCompiled(key);
-  if (templ == nullptr) return "";
-  if (templ->plain) return templ->templ;
-  return Render(library, Form(std::string(key)));
-}
-
-std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
+std::string_view SizeWords(const PreciseLibrary& library, std::string_view size) {
   // "size." and the size word, in a buffer on the stack: the longest word is "xmmword".
   constexpr std::string_view kPrefix = "size.";
   const std::string_view word = size.empty() ? "none"sv : size;
@@ -33,29 +24,38 @@ std::string SizeWords(const PreciseLibrary& library, std::string_view size) {
   return FixedWords(library, std::string_view(key, kPrefix.size() + word.size()));
 }
 
+// A constant needs its decimal value beside it.
+bool WithDecimal(const Operand& operand, int32_t& value) {
+  const std::string& words = operand.text;
+  if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return false;  // decimal as written
+  value = operand.Signed();
+  return (value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF);
+}
+
+void AppendAddressWords(const Operand& operand, std::string& out) {
+  const bool withSegment = SameWord(operand.segment, "fs") || SameWord(operand.segment, "gs") ||
+                           (SameWord(operand.segment, "es") && !SameWord(operand.base, "edi")) || SameWord(operand.segment, "cs");
+  if (withSegment) out.append(operand.segment).append(1, ':');
+  out.append(1, '[').append(operand.expression).append(1, ']');
+}
+
 }  // namespace
 
+std::string_view FixedWords(const PreciseLibrary& library, std::string_view key) {
+  // A template with a placeholder cannot be filled without values.
+  const CompiledTemplate* templ = library.FindCompiled(key);
+  return templ != nullptr && templ->plain ? std::string_view(templ->templ) : std::string_view();
+}
+
 std::string ConstantWords(const Operand& operand) {
-  const std::string& words = operand.text;
-  if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return words;  // decimal as written
-  const int32_t value = operand.Signed();
-  if ((value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF)) {
-    const std::string decimal = DecimalText(value);
-    std::string out;
-    out.reserve(words.size() + decimal.size() + 2);
-    out.append(words).append(1, '(').append(decimal).append(1, ')');
-    return out;
-  }
-  return words;
+  int32_t value = 0;
+  if (!WithDecimal(operand, value)) return operand.text;
+  return operand.text + "(" + DecimalText(value) + ")";
 }
 
 std::string AddressWords(const Operand& operand) {
-  const bool withSegment = operand.segment == "fs"sv || operand.segment == "gs"sv ||
-                           (operand.segment == "es"sv && operand.base != "edi"sv) || operand.segment == "cs"sv;
   std::string words;
-  words.reserve(operand.expression.size() + 5);
-  if (withSegment) words.append(operand.segment).append(1, ':');
-  words.append(1, '[').append(operand.expression).append(1, ']');
+  AppendAddressWords(operand, words);
   return words;
 }
 
@@ -70,12 +70,12 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   argumentNumber = 0;
   if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
   int64_t fromEntry = 0;  // the slot's offset from the entry esp
-  if (operand.base == "ebp"sv && state.ebpFrame) {
+  if (SameWord(operand.base, "ebp") && state.ebpFrame) {
     fromEntry = operand.displacement - state.ebpDepth;
     if (operand.displacement == 0 && state.ebpDepth == 4) return SlotKind::kSavedEbp;
-  } else if (operand.base == "esp"sv && state.depthKnown) {
+  } else if (SameWord(operand.base, "esp") && state.depthKnown) {
     fromEntry = operand.displacement - state.depth;
-  } else if (operand.base == "esp"sv && state.espBelowFrame) {
+  } else if (SameWord(operand.base, "esp") && state.espBelowFrame) {
     return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
   } else {
     return SlotKind::kNone;
@@ -87,52 +87,100 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   }
   if (fromEntry < 0) {
     // Below the frame and above esp: a local. Below esp is no variable at all.
-    const bool aboveEsp = operand.base == "esp"sv ? operand.displacement >= 0
+    const bool aboveEsp = SameWord(operand.base, "esp") ? operand.displacement >= 0
                                                 : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
     return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
   }
   return SlotKind::kNone;
 }
 
-std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
+std::string_view OwnOperandWords(const Operand& operand) {
+  int32_t value = 0;
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return std::string(operand.reg.name == "st"sv ? "st(0)"sv : operand.reg.name);
+      return SameWord(operand.reg.name, "st") ? "st(0)"sv : operand.reg.name;
     case OperandKind::kImmediate:
-      return ConstantWords(operand);
+      return WithDecimal(operand, value) ? std::string_view() : std::string_view(operand.text);
     case OperandKind::kCodeTarget:
-      return operand.isShort ? operand.text.substr(6) : operand.text;  // without "short "
+      return std::string_view(operand.text).substr(operand.isShort ? 6 : 0);  // without "short "
+    default:
+      return {};
+  }
+}
+
+std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
+  std::string words;
+  AppendOperandWords(library, operand, state, words);
+  return words;
+}
+
+void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out) {
+  int32_t value = 0;
+  switch (operand.kind) {
+    case OperandKind::kRegister:
+    case OperandKind::kCodeTarget:
+      out += OwnOperandWords(operand);
+      return;
+    case OperandKind::kImmediate:
+      out += operand.text;
+      if (WithDecimal(operand, value)) out.append(1, '(').append(DecimalText(value)).append(1, ')');
+      return;
     case OperandKind::kAddress:
-      return Render(library, Form("noun.address").Set(kValue, operand.text));
+      AppendRendered(library, Form("noun.address").Set(kValue, std::string_view(operand.text)), out);
+      return;
     case OperandKind::kImport:
-      return ImportWords(operand.import);
+      out.append(operand.import.module).append(1, '.').append(operand.import.function);
+      return;
     case OperandKind::kMemory:
       break;
   }
   if (operand.hasImport) {
-    return Render(library, Form("noun.import").Set(kModule, operand.import.module).Set(kFunction, operand.import.function));
+    AppendRendered(library,
+                   Form("noun.import")
+                       .Set(kModule, std::string_view(operand.import.module))
+                       .Set(kFunction, std::string_view(operand.import.function)),
+                   out);
+    return;
   }
-  if (operand.segment == "fs"sv && operand.absolute) {
-    if (operand.displacement == 0) return FixedWords(library, "noun.seh");
-    if (operand.displacement == 0x18) return FixedWords(library, "noun.teb");
-    if (operand.displacement == 0x30) return FixedWords(library, "noun.peb");
+  if (SameWord(operand.segment, "fs") && operand.absolute) {
+    if (operand.displacement == 0) {
+      out += FixedWords(library, "noun.seh");
+      return;
+    }
+    if (operand.displacement == 0x18) {
+      out += FixedWords(library, "noun.teb");
+      return;
+    }
+    if (operand.displacement == 0x30) {
+      out += FixedWords(library, "noun.peb");
+      return;
+    }
   }
   int number = 0;
-  switch (StackSlot(operand, state, number)) {
+  const SlotKind slot = StackSlot(operand, state, number);
+  switch (slot) {
     case SlotKind::kArgument:
-      return Render(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)));
+      AppendRendered(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)), out);
+      return;
     case SlotKind::kReturnAddress:
-      return FixedWords(library, "noun.return");
+      out += FixedWords(library, "noun.return");
+      return;
     case SlotKind::kSavedEbp:
-      return FixedWords(library, "noun.savedebp");
+      out += FixedWords(library, "noun.savedebp");
+      return;
     case SlotKind::kLocal:
-      return Render(library, Form("noun.local").Set(kAddress, AddressWords(operand)));
     case SlotKind::kNone:
       break;
   }
-  Form form(operand.absolute && operand.segment != "fs"sv && operand.segment != "gs"sv ? "noun.global" : "noun.memory");
-  form.Set(kAddress, AddressWords(operand)).Set(kSize, SizeWords(library, operand.size));
-  return Render(library, form);
+  std::string address;  // most addresses fit the string's own room
+  AppendAddressWords(operand, address);
+  if (slot == SlotKind::kLocal) {
+    AppendRendered(library, Form("noun.local").Set(kAddress, std::string_view(address)), out);
+    return;
+  }
+  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? "noun.global" : "noun.memory");
+  form.Set(kAddress, std::string_view(address)).Set(kSize, SizeWords(library, operand.size));
+  AppendRendered(library, form, out);
 }
 
 }  // namespace precise

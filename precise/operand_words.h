@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "precise/function_context.h"
 #include "precise/instruction.h"
@@ -12,6 +13,16 @@ namespace precise {
 
 // The operand as a comment names it; empty when the library lacks the noun's line.
 std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state);
+// The same appended to `out`.
+void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out);
+// The same when the words are the operand's own text (a register, a jump target, a constant
+// without a decimal value): a view of it, which lives as long as the operand (or the register
+// table). Empty for the other operands.
+std::string_view OwnOperandWords(const Operand& operand);
+
+// The text of a form without placeholders (a size, a fixed noun), a view of the library's
+// template; empty when the library has no such line or the line has placeholders.
+std::string_view FixedWords(const PreciseLibrary& library, std::string_view key);
 
 // A constant as the instruction writes it, with its decimal value in parentheses where that
 // helps: "0x1f(31)", "0xffffffff(-1)", "0x8", "0x401000".

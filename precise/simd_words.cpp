@@ -64,7 +64,7 @@ Form X87Arith(const PreciseLibrary& library, const Instruction& in, const Operan
     } else {
       return Form();
     }
-    form.key = key;
+    form.SetKey(key);
     return form.Set(kOperation, op);
   }
   return Form();

@@ -19,7 +19,7 @@ char* WriteLineAddress(uint32_t address, char* at) {
   return at + kAddressSize;
 }
 
-char* WriteText(const Text& text, char* at) {
+char* WriteText(std::string_view text, char* at) {
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
@@ -44,11 +44,11 @@ Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comme
   return line;
 }
 
-size_t WalkLineSize(const Text& instruction, const Text& comment, bool fullFormat) {
+size_t WalkLineSize(std::string_view instruction, std::string_view comment, bool fullFormat) {
   return kAddressSize + 2 + (fullFormat ? instruction.size() + 2 : 0) + comment.size() + 2;
 }
 
-char* WriteWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, char* at) {
+char* WriteWalkLine(uint32_t address, std::string_view instruction, std::string_view comment, bool fullFormat, char* at) {
   at = WriteTwo(' ', ' ', WriteLineAddress(address, at));
   if (fullFormat) at = WriteTwo(' ', ' ', WriteText(instruction, at));
   return WriteTwo('\r', '\n', WriteText(comment, at));

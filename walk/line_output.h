@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "walk/walk.h"
 
@@ -12,8 +13,8 @@ Text FormatLineAddress(uint32_t address);
 Text FormatWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat);
 // For writers of many lines: the size of that line, and the line written at `at`, which has room
 // for it; returns the line's end.
-size_t WalkLineSize(const Text& instruction, const Text& comment, bool fullFormat);
-char* WriteWalkLine(uint32_t address, const Text& instruction, const Text& comment, bool fullFormat, char* at);
+size_t WalkLineSize(std::string_view instruction, std::string_view comment, bool fullFormat);
+char* WriteWalkLine(uint32_t address, std::string_view instruction, std::string_view comment, bool fullFormat, char* at);
 
 // Where the lines go.
 class LineTarget {

@@ -196,7 +196,7 @@ TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
   const precise::FunctionView view = precise::AnalyseFunction(addresses, texts);
   for (size_t i = 0; i < texts.size(); ++i) {
     const precise::Form form = precise::FormFor(Shipped(), view, i);
-    EXPECT_NE(precise::FindFormSpec(form.key), nullptr) << texts[i] << " gives '" << form.key << "'";
+    EXPECT_NE(precise::FindFormSpec(form.Key()), nullptr) << texts[i] << " gives '" << form.Key() << "'";
     EXPECT_FALSE(precise::Render(Shipped(), form).empty()) << texts[i];
   }
 }

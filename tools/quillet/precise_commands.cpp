@@ -36,6 +36,7 @@ struct PendingFunction {
   // Instructions of functions printed before, whose room the next ones are parsed into: at most
   // as many as the longest function has (precise::kFunctionInstructionLimit).
   std::vector<precise::Instruction> spare;
+  precise::FunctionComments comments;  // the function's comments, their room kept too
 
   precise::Instruction& Parse(const std::string& text) {
     if (spare.empty()) return instructions.emplace_back(precise::ParseInstruction(text));
@@ -55,7 +56,8 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   precise::FunctionView view =
       precise::AnalyseFunction(std::move(pending.addresses), std::move(pending.instructions), entry);
   precise::ResolveThunkCalls(view, thunks);
-  const std::vector<std::string> comments = precise::CommentFunction(library, view);
+  precise::FunctionComments& comments = pending.comments;
+  precise::CommentFunctionInto(library, view, comments);
   // Written straight into the output, the function's lines measured first.
   size_t size = out.used;
   for (size_t i = 0; i < comments.size(); ++i) size += WalkLineSize(view.instructions[i].text, comments[i], full);
