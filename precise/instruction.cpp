@@ -400,7 +400,7 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
     operand.kind = OperandKind::kRegister;
     return !operand.isShort;
   }
-  if (ParseImport(restOriginal, operand.import)) {
+  if (!rest.empty() && rest[0] == '<' && ParseImport(restOriginal, operand.import)) {
     operand.kind = OperandKind::kImport;
     operand.hasImport = true;
     return !operand.isShort;
