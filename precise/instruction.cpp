@@ -187,7 +187,7 @@ bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
     const unsigned char byte = static_cast<unsigned char>(in[i]);
     out[i] = kBytes.lower[byte];
     const CutKind kind = kBytes.kind[byte];
-    if (kind == CutKind::kOther) continue;  // most bytes
+    if (kind == CutKind::kOther) continue;  // most bytes, before the switch's jump
     switch (kind) {
       case CutKind::kOther:
         break;
@@ -271,7 +271,8 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
     uint32_t scale = 0;
     const Register* reg = negative ? nullptr : FindRegister(Slice(lower, 0, star));
     if (reg == nullptr || reg->cls != RegisterClass::kGeneral || reg->size != 32 || !operand.index.empty() ||
-        !ParseNumber(Slice(lower, star + 1, lower.size() - star - 1), scale) || (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
+        !ParseNumber(Slice(lower, star + 1, lower.size() - star - 1), scale) ||
+        (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
       return false;
     }
     operand.index = reg->name;
@@ -399,7 +400,7 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
     operand.kind = OperandKind::kRegister;
     return !operand.isShort;
   }
-  if (ParseImport(restOriginal, operand.import)) {
+  if (!rest.empty() && rest[0] == '<' && ParseImport(restOriginal, operand.import)) {
     operand.kind = OperandKind::kImport;
     operand.hasImport = true;
     return !operand.isShort;

@@ -31,7 +31,7 @@ inline void CopyInto(std::string& to, std::string_view from) {
     to.append(from.data(), from.size());
     return;
   }
-  to.resize(from.size());
+  to.erase(from.size());  // cut to length in place (resize would be a call)
   if (!from.empty()) std::memcpy(&to[0], from.data(), from.size());
 }
 

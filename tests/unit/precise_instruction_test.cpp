@@ -145,7 +145,8 @@ TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
   // Over 256 bytes: the lowered copy no longer fits its room on the stack.
   std::string terms;
   for (int i = 0; i < 130; ++i) terms += "0+";
-  for (const std::string& text : {"mov dword ptr ds:[eax+" + terms + "0x8],ecx", "MOV DWORD PTR DS:[EAX+" + terms + "0X8],ECX"}) {
+  for (const std::string& text :
+       {"mov dword ptr ds:[eax+" + terms + "0x8],ecx", "MOV DWORD PTR DS:[EAX+" + terms + "0X8],ECX"}) {
     ASSERT_GT(text.size(), 256u);
     const Instruction i = ParseInstruction(text);
     EXPECT_EQ(Describe(i), "mov | mem dword ds:eax+*1+8 | reg ecx/32/ecx") << text;
