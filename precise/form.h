@@ -66,8 +66,9 @@ class Form {
  public:
   Form() = default;
   explicit Form(std::string_view key) { SetKey(key); }
-  explicit Form(const char* key) : Form(std::string_view(key)) {}
-  explicit Form(const std::string& key) : Form(std::string_view(key)) {}
+  // A literal's length is known where it is written: most keys are literals.
+  template <size_t N>
+  explicit Form(const char (&key)[N]) : Form(std::string_view(key, N - 1)) {}
 
   std::string_view Key() const { return std::string_view(key_, keyLength_); }
   bool HasKey() const { return keyLength_ != 0; }

@@ -134,31 +134,19 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Every piece's text found and measured first, then copied into room made once.
-  constexpr size_t kMostPieces = 16;  // a template of more pieces is measured twice
-  const char* data[kMostPieces];
-  size_t sizes[kMostPieces];
-  const size_t count = templ->pieces.size();
-  const auto text = [&](const TemplatePiece& piece) {
-    return piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
-  };
-  size_t size = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view piece = text(templ->pieces[i]);
-    if (piece.empty()) return false;
-    if (i < kMostPieces) {
-      data[i] = piece.data();
-      sizes[i] = piece.size();
-    }
-    size += piece.size();
-  }
+  // Filled in place; taken back in the rare case of a slot left empty.
   const size_t start = out.size();
-  out.resize(start + size);
-  char* at = &out[start];
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view piece = i < kMostPieces ? std::string_view(data[i], sizes[i]) : text(templ->pieces[i]);
-    std::memcpy(at, piece.data(), piece.size());
-    at += piece.size();
+  for (const TemplatePiece& piece : templ->pieces) {
+    if (piece.slot < 0) {
+      out.append(templ->templ.data() + piece.from, piece.length);
+      continue;
+    }
+    const std::string_view value = form.Value(piece.slot);
+    if (value.empty()) {
+      out.resize(start);
+      return false;
+    }
+    out.append(value.data(), value.size());
   }
   return true;
 }

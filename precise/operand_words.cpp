@@ -35,8 +35,14 @@ bool WithDecimal(const Operand& operand, int32_t& value) {
 void AppendAddressWords(const Operand& operand, std::string& out) {
   const bool withSegment = SameWord(operand.segment, "fs") || SameWord(operand.segment, "gs") ||
                            (SameWord(operand.segment, "es") && !SameWord(operand.base, "edi")) || SameWord(operand.segment, "cs");
-  if (withSegment) out.append(operand.segment).append(1, ':');
-  out.append(1, '[').append(operand.expression).append(1, ']');
+  // Single characters pushed, not appended as counted runs: this is done for most memory operands.
+  if (withSegment) {
+    out.append(operand.segment);
+    out.push_back(':');
+  }
+  out.push_back('[');
+  out.append(operand.expression);
+  out.push_back(']');
 }
 
 }  // namespace
@@ -62,7 +68,9 @@ std::string AddressWords(const Operand& operand) {
 std::string ImportWords(const Import& import) {
   std::string words;
   words.reserve(import.module.size() + 1 + import.function.size());
-  words.append(import.module).append(1, '.').append(import.function);
+  words.append(import.module);
+  words.push_back('.');
+  words.append(import.function);
   return words;
 }
 
@@ -123,13 +131,19 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
       return;
     case OperandKind::kImmediate:
       out += operand.text;
-      if (WithDecimal(operand, value)) out.append(1, '(').append(DecimalText(value)).append(1, ')');
+      if (WithDecimal(operand, value)) {
+        out.push_back('(');
+        out.append(DecimalText(value));
+        out.push_back(')');
+      }
       return;
     case OperandKind::kAddress:
       AppendRendered(library, Form("noun.address").Set(kValue, std::string_view(operand.text)), out);
       return;
     case OperandKind::kImport:
-      out.append(operand.import.module).append(1, '.').append(operand.import.function);
+      out.append(operand.import.module);
+      out.push_back('.');
+      out.append(operand.import.function);
       return;
     case OperandKind::kMemory:
       break;
