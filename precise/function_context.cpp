@@ -248,7 +248,7 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
   // Each store fills its slot and, when wider than 4 bytes, the next ones: the next store must
   // begin right after it.
   int64_t expected = 0;
-  for (size_t slot = 0; slot < kMostArguments; ++slot) {
+  for (size_t slot = 0; slot < kMostArguments && static_cast<int64_t>(slot) * 4 <= expected; ++slot) {
     const size_t index = storeAt[slot];
     if (index == kNoStore) continue;
     if (static_cast<int64_t>(slot) * 4 != expected) break;
