@@ -47,7 +47,7 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
   if (!library.catalogue) return functions;
   functions.resize(view.instructions.size(), nullptr);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    if (view.facts[i].mnemonicClass.op == Op::kCall) functions[i] = CallFunction(library, view, i);
+    if (view.instructions[i].mnemonic == "call"sv) functions[i] = CallFunction(library, view, i);
   }
   return functions;
 }
@@ -227,9 +227,8 @@ void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thun
 void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
   if (thunks.empty()) return;
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    if (view.facts[i].mnemonicClass.op != Op::kCall) continue;
     const Instruction& in = view.instructions[i];
-    if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
+    if (in.mnemonic != "call"sv || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
     const auto found = thunks.find(in.operands[0].value);
     if (found != thunks.end()) {
       view.facts[i].thunkImport = &found->second;

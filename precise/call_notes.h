@@ -23,8 +23,7 @@ const Import* ImportOfCall(const FunctionView& view, size_t call);
 
 // The catalogue's entry for every call of the function, by instruction index (null for the other
 // instructions and for functions the catalogue does not know): looked up once per call. Empty
-// when the library has no catalogue. Like ResolveThunkCalls, it takes the view as
-// AnalyseFunction makes it (the class of every mnemonic in the facts).
+// when the library has no catalogue.
 std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, const FunctionView& view);
 
 // The catalogue's entry for the function reached by one call; null when none.
