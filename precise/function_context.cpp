@@ -397,6 +397,7 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     const MnemonicClass c = ClassOf(in.mnemonic);
     view.facts[i].mnemonicClass = c;
     importLoads = importLoads || LoadsImport(in, c.op);
+    if (c.op == Op::kCall) view.calls.push_back(i);
   }
   const AddressIndex index(addresses);
 
