@@ -46,11 +46,7 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
   std::vector<const ApiFunction*> functions;
   if (!library.catalogue) return functions;
   functions.resize(view.instructions.size(), nullptr);
-  for (size_t i = 0; i < view.instructions.size(); ++i) {
-    // Only a call with one operand can reach an import.
-    const Instruction& in = view.instructions[i];
-    if (in.operands.size() == 1 && in.mnemonic == "call"sv) functions[i] = CallFunction(library, view, i);
-  }
+  for (const size_t call : view.calls) functions[call] = CallFunction(library, view, call);
   return functions;
 }
 
@@ -228,13 +224,13 @@ void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thun
 
 void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
   if (thunks.empty()) return;
-  for (size_t i = 0; i < view.instructions.size(); ++i) {
-    const Instruction& in = view.instructions[i];
-    if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget || in.mnemonic != "call"sv) continue;
+  for (const size_t call : view.calls) {
+    const Instruction& in = view.instructions[call];
+    if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
     const auto found = thunks.find(in.operands[0].value);
     if (found != thunks.end()) {
-      view.facts[i].thunkImport = &found->second;
-      view.facts[i].importLoad = -1;
+      view.facts[call].thunkImport = &found->second;
+      view.facts[call].importLoad = -1;
     }
   }
 }

@@ -23,7 +23,8 @@ const Import* ImportOfCall(const FunctionView& view, size_t call);
 
 // The catalogue's entry for every call of the function, by instruction index (null for the other
 // instructions and for functions the catalogue does not know): looked up once per call. Empty
-// when the library has no catalogue.
+// when the library has no catalogue. Like ResolveThunkCalls, it reads the calls that
+// AnalyseFunction listed in the view.
 std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, const FunctionView& view);
 
 // The catalogue's entry for the function reached by one call; null when none.

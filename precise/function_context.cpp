@@ -248,7 +248,7 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
   // Each store fills its slot and, when wider than 4 bytes, the next ones: the next store must
   // begin right after it.
   int64_t expected = 0;
-  for (size_t slot = 0; slot < kMostArguments; ++slot) {
+  for (size_t slot = 0; slot < kMostArguments && static_cast<int64_t>(slot) * 4 <= expected; ++slot) {
     const size_t index = storeAt[slot];
     if (index == kNoStore) continue;
     if (static_cast<int64_t>(slot) * 4 != expected) break;
@@ -283,12 +283,22 @@ void FindFlagSetters(FunctionView& view) {
 // The registers by their 32-bit register: eax 0 ... edi 7; 8 for those that belong to none.
 constexpr int kRegisterSlots = 9;
 int RegisterSlot(std::string_view full) {
-  static constexpr std::string_view kNames[] = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
   if (full.size() != 3 || full[0] != 'e') return 8;
-  for (int i = 0; i < 8; ++i) {
-    if (full[1] == kNames[i][1] && full[2] == kNames[i][2]) return i;
+  switch (full[1]) {
+    case 'a': return full[2] == 'x' ? 0 : 8;
+    case 'c': return full[2] == 'x' ? 1 : 8;
+    case 'd': return full[2] == 'x' ? 2 : full[2] == 'i' ? 7 : 8;
+    case 'b': return full[2] == 'x' ? 3 : full[2] == 'p' ? 5 : 8;
+    case 's': return full[2] == 'p' ? 4 : full[2] == 'i' ? 6 : 8;
+    default: return 8;
   }
-  return 8;
+}
+
+// mov r32,[<&dll.f>]: a register loaded from the import table.
+bool LoadsImport(const Instruction& in, Op op) {
+  return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+         in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
+         in.operands[1].absolute;
 }
 
 void TrackRegisterImports(FunctionView& view) {
@@ -315,12 +325,7 @@ void TrackRegisterImports(FunctionView& view) {
     const Operand& first = in.operands[0];
     const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
     if (first.kind == OperandKind::kRegister && writes) {
-      int& slot = held[RegisterSlot(first.reg.full)];
-      slot = -1;
-      if (c.op == Op::kMov && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kMemory &&
-          in.operands[1].hasImport && in.operands[1].absolute && first.reg.size == 32) {
-        slot = static_cast<int>(i);
-      }
+      held[RegisterSlot(first.reg.full)] = LoadsImport(in, c.op) ? static_cast<int>(i) : -1;
     }
     if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
       held[RegisterSlot(in.operands[1].reg.full)] = -1;
@@ -384,7 +389,16 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
   const uint32_t first = addresses.front();
   const uint32_t last = addresses.back();
   // Every pass below reads the instructions by the class of their mnemonic, worked out once.
-  for (size_t i = 0; i < count; ++i) view.facts[i].mnemonicClass = ClassOf(view.instructions[i].mnemonic);
+  // Most functions load no register from the import table: the passes that follow such loads
+  // are left out there.
+  bool importLoads = false;
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = view.instructions[i];
+    const MnemonicClass c = ClassOf(in.mnemonic);
+    view.facts[i].mnemonicClass = c;
+    importLoads = importLoads || LoadsImport(in, c.op);
+    if (c.op == Op::kCall) view.calls.push_back(i);
+  }
   const AddressIndex index(addresses);
 
   // Jump targets inside the function.
@@ -492,8 +506,10 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     }
   }
   FindFlagSetters(view);
-  TrackRegisterImports(view);
-  TrackHeldImports(view);
+  if (importLoads) {
+    TrackRegisterImports(view);
+    TrackHeldImports(view);
+  }
   return view;
 }
 

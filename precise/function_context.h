@@ -48,6 +48,7 @@ struct FunctionView {
   std::vector<uint32_t> addresses;
   std::vector<Instruction> instructions;
   std::vector<InstructionFacts> facts;
+  std::vector<size_t> calls;  // the call instructions by index, in order: the passes over calls read only these
 };
 
 // Reads the function's instructions in order. With `startIsEntry` the first is the function's

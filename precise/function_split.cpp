@@ -16,17 +16,27 @@ constexpr uint32_t kLongestJumpInside = 0x400;
 
 bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
   ++count_;
-  const bool jump = StartsWith(in.mnemonic, "j") || StartsWith(in.mnemonic, "loop");
-  if (jump && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget) {
+  // Asked of every line: only jumps (j..., loop...) and returns (r...) can matter, told apart by
+  // their first letter before any text is compared.
+  const std::string& m = in.mnemonic;
+  const char letter = m.empty() ? '\0' : m[0];
+  const bool jump = letter == 'j' || (letter == 'l' && StartsWith(m, "loop"));
+  const bool isReturn = letter == 'r' && IsReturn(m);
+  bool ends = false;
+  if (jump && in.operands.size() == 1) {
     const Operand& target = in.operands[0];
-    const bool inside = in.mnemonic != "jmp"sv || target.isShort || target.value - address <= kLongestJumpInside;
-    if (target.value > address && inside && target.value > furthest_) furthest_ = target.value;
+    const bool jmp = m == "jmp"sv;
+    if (target.kind == OperandKind::kCodeTarget) {
+      const bool inside = !jmp || target.isShort || target.value - address <= kLongestJumpInside;
+      if (target.value > address && inside && target.value > furthest_) furthest_ = target.value;
+    }
+    // A jmp through a table or a register (a switch) is followed by its cases: it ends nothing.
+    const bool directJump = jmp && (target.kind == OperandKind::kCodeTarget || target.hasImport);
+    ends = in.parsed && directJump && furthest_ <= address;
+  } else if (isReturn) {
+    ends = in.parsed && furthest_ <= address;
   }
-  // A jmp through a table or a register (a switch) is followed by its cases: it ends nothing.
-  const bool directJump = in.mnemonic == "jmp"sv && in.operands.size() == 1 &&
-                          (in.operands[0].kind == OperandKind::kCodeTarget || in.operands[0].hasImport);
-  const bool ends = in.parsed && (IsReturn(in.mnemonic) || directJump) && furthest_ <= address;
-  endedByReturn_ = ends && IsReturn(in.mnemonic);
+  endedByReturn_ = ends && isReturn;
   if (ends || count_ >= kFunctionInstructionLimit) {
     Reset();
     return true;

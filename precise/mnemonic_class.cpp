@@ -64,6 +64,17 @@ const std::string_view kStringOperations[] = {
 
 const std::string_view kEbxWriters[] = {"cpuid", "cmpxchg8b"};
 
+// Frequent mnemonics of no list, in the table too so that they are found at once.
+const std::string_view kFrequentOthers[] = {
+    "imul",   "mul",     "div",     "idiv",    "fmul",    "fmulp",   "fadd",    "faddp",  "fsub",
+    "fsubp",  "fsubrp",  "fdiv",    "fdivp",   "fdivrp",  "fabs",    "fchs",    "fldcw",  "fnstcw",
+    "fwait",  "fxam",    "fstsw",   "fnstsw",  "vmovdqu", "vmovupd", "vmovups", "vmovaps", "vmovapd",
+    "vmovd",  "vaddps",  "vaddpd",  "vaddss",  "vaddsd",  "vmulps",  "vmulpd",  "vmulss", "vmulsd",
+    "vpaddb", "vpaddw",  "vpaddd",  "vpaddq",  "vpxor",   "vxorps",  "vxorpd",  "vpand",  "vshufps",
+    "movaps", "movups",  "movdqa",  "movdqu",  "pxor",    "xorps",   "int",     "hlt",    "ud2",
+    "cld",    "std",     "cwd",     "cbw",     "(bad)",   ".byte",
+};
+
 struct NamedOp {
   std::string_view name;
   Op op;
@@ -150,6 +161,7 @@ class ClassTable {
     names.insert(names.end(), std::begin(kArgumentStores), std::end(kArgumentStores));
     names.insert(names.end(), std::begin(kStringOperations), std::end(kStringOperations));
     names.insert(names.end(), std::begin(kEbxWriters), std::end(kEbxWriters));
+    names.insert(names.end(), std::begin(kFrequentOthers), std::end(kFrequentOthers));
     for (const NamedOp& named : kOps) names.emplace_back(named.name);
     for (std::string_view stem : kConditionalStems) {
       for (const ConditionName& c : kConditions) names.push_back(std::string(stem) + c.suffix);

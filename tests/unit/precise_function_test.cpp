@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "precise/commenter.h"
+#include "precise/function_split.h"
 #include "precise/library.h"
 #include "tests/support/gbk.h"
 
@@ -198,6 +199,76 @@ TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
     const precise::Form form = precise::FormFor(Shipped(), view, i);
     EXPECT_NE(precise::FindFormSpec(form.Key()), nullptr) << texts[i] << " gives '" << form.Key() << "'";
     EXPECT_FALSE(precise::Render(Shipped(), form).empty()) << texts[i];
+  }
+}
+
+// What the analysis takes a mnemonic for: mnemonics the class table holds, ones it lacks (the
+// longer ones included), and the open-ended families taken by their beginning.
+struct MnemonicCase {
+  const char* mnemonic;
+  bool conditionalJump;
+  const char* condition;
+  bool setsFlags;
+};
+
+const MnemonicCase kMnemonics[] = {
+    {"je", true, "e", false},           {"jnz", true, "ne", false},       {"jnbe", true, "a", false},
+    {"jpo", true, "np", false},         {"jmp", false, "", false},        {"jecxz", false, "", false},
+    {"jcxz", false, "", false},         {"jx", false, "", false},         {"loopne", false, "", false},
+    {"setnbe", false, "a", false},      {"setc", false, "b", false},      {"setx", false, "", false},
+    {"cmovpo", false, "np", false},     {"cmovnge", false, "l", false},   {"fcmovnu", false, "np", false},
+    {"fcmovnbe", false, "a", false},    {"cmp", false, "", true},         {"sahf", false, "", true},
+    {"popfd", false, "", true},         {"vucomisd", false, "", true},    {"cmpxchg8b", false, "", true},
+    {"mov", false, "", false},          {"imul", false, "", false},       {"vfmadd231pd", false, "", false},
+    {"cvttsd2si", false, "", false},    {"", false, "", false},
+};
+
+TEST(PreciseFunction, MnemonicClasses) {
+  for (const MnemonicCase& c : kMnemonics) {
+    SCOPED_TRACE(c.mnemonic);
+    precise::Instruction instruction;
+    instruction.mnemonic = c.mnemonic;
+    EXPECT_EQ(precise::IsConditionalJump(c.mnemonic), c.conditionalJump);
+    EXPECT_EQ(precise::ConditionCode(c.mnemonic), c.condition);
+    EXPECT_EQ(precise::SetsFlags(instruction), c.setsFlags);
+  }
+}
+
+// A listing of several functions and where FunctionExtent ends each (addresses rise by 4 from
+// 0x401000, so targets can be written against them).
+struct ExtentCase {
+  const char* rule;
+  std::vector<const char*> texts;
+  std::vector<size_t> ends;  // the instructions that end a function
+  std::vector<bool> byReturn;
+};
+
+const ExtentCase kExtents[] = {
+    {"a return ends the function", {"push ebp", "retn", "nop", "ret 0x8"}, {1, 3}, {true, true}},
+    {"a return that a forward jump leads past ends nothing",
+     {"je short prog.0040100c", "retn", "nop", "xor eax,eax", "retn"}, {4}, {true}},
+    {"a direct jmp ends the function; one through a table or register does not",
+     {"jmp dword ptr ds:[eax*4+0x402000]", "jmp eax", "jmp prog.00401000", "jmp dword ptr ds:[<&k32.Beep>]"},
+     {2, 3}, {false, false}},
+    {"a long jmp is a tail call: it does not keep the function open",
+     {"jmp prog.00409000", "retn"}, {0, 1}, {false, true}},
+    {"a loop back does not keep it open, a loop forward does",
+     {"loop short prog.00401000", "loopne short prog.00401010", "retn", "nop", "retn"}, {4}, {true}},
+};
+
+TEST(PreciseFunction, FunctionExtents) {
+  for (const ExtentCase& c : kExtents) {
+    SCOPED_TRACE(c.rule);
+    precise::FunctionExtent extent;
+    std::vector<size_t> ends;
+    std::vector<bool> byReturn;
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      if (!extent.Add(0x401000 + 4 * static_cast<uint32_t>(i), precise::ParseInstruction(c.texts[i]))) continue;
+      ends.push_back(i);
+      byReturn.push_back(extent.EndedByReturn());
+    }
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(byReturn, c.byReturn);
   }
 }
 
