@@ -195,7 +195,8 @@ class ClassTable {
   static size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) % kSlots; }
 };
 
-// Built when the module loads, so that looking up needs no check whether it is built yet.
+// Built when the module loads, so that looking up needs no check whether it is built yet (no
+// other static object of the program classes a mnemonic while it is being built).
 const ClassTable kTable;
 
 }  // namespace
