@@ -50,6 +50,15 @@ uint32_t HashKey(std::string_view key) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
+// Keys are short: compared here rather than by a library call.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Takes the template apart exactly as FillTemplate reads it.
 CompiledTemplate Compile(std::string key, std::string templ) {
   CompiledTemplate compiled;
@@ -117,10 +126,7 @@ const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const
   const uint32_t hash = HashKey(key);
   for (size_t slot = hash & mask; index[slot] != 0; slot = (slot + 1) & mask) {
     const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.hash == hash && candidate.key.size() == key.size() &&
-        std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
-      return &candidate;
-    }
+    if (candidate.hash == hash && SameKey(candidate.key, key)) return &candidate;
   }
   return nullptr;
 }
@@ -134,19 +140,26 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Filled in place; taken back in the rare case of a slot left empty.
-  const size_t start = out.size();
+  // Measured first, in the rare case of a slot left empty not at all; then copied into room made
+  // once, without a string's checks per piece.
+  size_t size = 0;
   for (const TemplatePiece& piece : templ->pieces) {
     if (piece.slot < 0) {
-      out.append(templ->templ.data() + piece.from, piece.length);
+      size += piece.length;
       continue;
     }
-    const std::string_view value = form.Value(piece.slot);
-    if (value.empty()) {
-      out.resize(start);
-      return false;
-    }
-    out.append(value.data(), value.size());
+    const size_t length = form.Value(piece.slot).size();
+    if (length == 0) return false;
+    size += length;
+  }
+  const size_t start = out.size();
+  out.resize(start + size);
+  char* at = &out[start];
+  for (const TemplatePiece& piece : templ->pieces) {
+    const std::string_view text =
+        piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
   }
   return true;
 }
