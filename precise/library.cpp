@@ -50,13 +50,27 @@ uint32_t HashKey(std::string_view key) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-// Keys are short: compared here rather than by a library call.
+// Keys are short: compared eight bytes at a time here rather than by a library call.
 bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
   }
-  return true;
+  uint64_t x = 0;
+  uint64_t y = 0;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  // The last eight bytes, which may overlap those compared above.
+  std::memcpy(&x, a.data() + n - 8, 8);
+  std::memcpy(&y, b.data() + n - 8, 8);
+  return x == y;
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
@@ -140,26 +154,19 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Measured first, in the rare case of a slot left empty not at all; then copied into room made
-  // once, without a string's checks per piece.
-  size_t size = 0;
+  // Filled in place; taken back in the rare case of a slot left empty.
+  const size_t start = out.size();
   for (const TemplatePiece& piece : templ->pieces) {
     if (piece.slot < 0) {
-      size += piece.length;
+      out.append(templ->templ.data() + piece.from, piece.length);
       continue;
     }
-    const size_t length = form.Value(piece.slot).size();
-    if (length == 0) return false;
-    size += length;
-  }
-  const size_t start = out.size();
-  out.resize(start + size);
-  char* at = &out[start];
-  for (const TemplatePiece& piece : templ->pieces) {
-    const std::string_view text =
-        piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
+    const std::string_view value = form.Value(piece.slot);
+    if (value.empty()) {
+      out.resize(start);
+      return false;
+    }
+    out.append(value.data(), value.size());
   }
   return true;
 }
