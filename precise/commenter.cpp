@@ -484,13 +484,13 @@ Form OneOperand(const Subject& s) {
 }
 
 Form FromSimd(const Subject& s) {
-  return SimdForm(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); });
+  return SimdForm(s.library, s.in, [&](size_t i) { return s.Words(i); });
 }
 
 Form X87(const Subject& s) {
   // Only fcmov says a condition.
-  const std::string condition = StartsWith(s.m, "fcmov") ? std::string(ConditionWords(s)) : std::string();
-  return X87Form(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); }, condition);
+  const std::string_view condition = StartsWith(s.m, "fcmov") ? ConditionWords(s) : std::string_view();
+  return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, condition);
 }
 
 struct Family {

@@ -146,7 +146,7 @@ bool AllSameRegister(const Instruction& in) {
 
 }  // namespace
 
-Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, const std::string& condition) {
+Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, std::string_view condition) {
   const std::string& m = in.mnemonic;
   const size_t n = in.operands.size();
   if (InFixed(m) && n == 0) return Form(m);
@@ -162,10 +162,10 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
       n == 1) {
     return Form(m).Set(kTarget, words(0));
   }
-  if (m == "fxch"sv) return Form("fxch").Set(kSource, n == 0 ? std::string("st(1)") : words(n - 1));
+  if (m == "fxch"sv) return Form("fxch").Set(kSource, n == 0 ? "st(1)"sv : words(n - 1));
   if (m == "fcom"sv || m == "fcomp"sv || m == "fucom"sv || m == "fucomp"sv || m == "ficom"sv || m == "ficomp"sv) {
     if (n > 1) return Form();
-    return Form(m).Set(kSource, n == 0 ? std::string("st(1)") : words(0));
+    return Form(m).Set(kSource, n == 0 ? "st(1)"sv : words(0));
   }
   if (m == "fcomi"sv || m == "fcomip"sv || m == "fucomi"sv || m == "fucomip"sv) {
     if (n != 2) return Form();
