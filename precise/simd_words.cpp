@@ -12,7 +12,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-const char* const kX87Fixed[] = {
+// Views, so that a mnemonic is compared with those of its length only.
+constexpr std::string_view kX87Fixed[] = {
     "fld1",   "fldz",   "fldpi",  "fldl2e", "fldl2t", "fldln2", "fldlg2", "fchs",   "fabs",    "fsqrt",
     "frndint", "fsin",  "fcos",   "fsincos", "fptan", "fpatan", "fyl2x",  "fyl2xp1", "f2xm1",  "fscale",
     "fprem",  "fprem1", "fxam",   "ftst",   "fxtract", "fninit", "finit", "fnclex", "fclex",   "fcompp",
@@ -32,8 +33,8 @@ const X87Arithmetic kX87Arithmetic[] = {
 };
 
 bool InFixed(const std::string& m) {
-  for (const char* f : kX87Fixed) {
-    if (m == f) return true;
+  for (const std::string_view f : kX87Fixed) {
+    if (SameWord(m, f)) return true;
   }
   return false;
 }
