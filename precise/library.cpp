@@ -154,20 +154,31 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Filled in place; taken back in the rare case of a slot left empty.
+  // Filled in room on the stack and appended at once: one string append for the comment rather
+  // than one per piece. A longer text goes on in `out`, taken back in the rare case of a slot
+  // left empty.
   const size_t start = out.size();
+  char room[256];
+  size_t used = 0;
   for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      out.append(templ->templ.data() + piece.from, piece.length);
-      continue;
-    }
-    const std::string_view value = form.Value(piece.slot);
-    if (value.empty()) {
+    const std::string_view text =
+        piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+    if (text.empty()) {
       out.resize(start);
       return false;
     }
-    out.append(value.data(), value.size());
+    if (used + text.size() > sizeof room) {
+      out.append(room, used);
+      used = 0;
+      if (text.size() > sizeof room) {
+        out.append(text.data(), text.size());
+        continue;
+      }
+    }
+    std::memcpy(room + used, text.data(), text.size());
+    used += text.size();
   }
+  out.append(room, used);
   return true;
 }
 
