@@ -322,7 +322,7 @@ bool SetsResult(std::string_view m) {
 
 // The condition's words: with the instruction that set the flags when it is known.
 std::string_view ConditionWords(const Subject& s) {
-  const std::string code = ConditionCode(s.m);
+  const std::string_view code = ConditionText(s.facts.mnemonicClass.condition);
   const int at = s.facts.flagSetter;
   if (at >= 0) {
     const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
@@ -484,13 +484,13 @@ Form OneOperand(const Subject& s) {
 }
 
 Form FromSimd(const Subject& s) {
-  return SimdForm(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); });
+  return SimdForm(s.library, s.in, [&](size_t i) { return s.Words(i); });
 }
 
 Form X87(const Subject& s) {
   // Only fcmov says a condition.
-  const std::string condition = StartsWith(s.m, "fcmov") ? std::string(ConditionWords(s)) : std::string();
-  return X87Form(s.library, s.in, [&](size_t i) { return std::string(s.Words(i)); }, condition);
+  const std::string_view condition = StartsWith(s.m, "fcmov") ? ConditionWords(s) : std::string_view();
+  return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, condition);
 }
 
 struct Family {
@@ -562,16 +562,18 @@ Handler FamilyHandler(std::string_view m) {
   return nullptr;
 }
 
-Handler FindHandler(const Instruction& in) {
+// The mnemonic's class, worked out by the analysis, answers the questions about conditions.
+Handler FindHandler(const Instruction& in, const MnemonicClass& c) {
   const Handler found = FamilyHandler(in.mnemonic);
   // movsd with an xmm register is the SSE move, not the string instruction.
   const bool sseMove = found == StringOp && in.mnemonic == "movsd"sv &&
                        std::any_of(in.operands.begin(), in.operands.end(),
                                    [](const Operand& o) { return o.kind == OperandKind::kRegister; });
   if (found != nullptr && !sseMove) return found;
-  if (IsConditionalJump(in.mnemonic)) return ConditionalJump;
-  if (StartsWith(in.mnemonic, "set") && !ConditionCode(in.mnemonic).empty()) return SetByte;
-  if (StartsWith(in.mnemonic, "cmov") && !ConditionCode(in.mnemonic).empty()) return ConditionalMove;
+  const bool condition = c.condition != Condition::kNoCondition;
+  if (c.Has(kConditionalJump)) return ConditionalJump;
+  if (StartsWith(in.mnemonic, "set") && condition) return SetByte;
+  if (StartsWith(in.mnemonic, "cmov") && condition) return ConditionalMove;
   if (StartsWith(in.mnemonic, "f")) return X87;
   return FromSimd;
 }
@@ -592,7 +594,7 @@ Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t in
   if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
   if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
   const Subject subject{library, view, index, in, view.facts[index], in.mnemonic, apis, store, scratch};
-  return FindHandler(in)(subject);
+  return FindHandler(in, view.facts[index].mnemonicClass)(subject);
 }
 
 }  // namespace

@@ -380,12 +380,20 @@ FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::
 FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Instruction> instructions,
                              bool startIsEntry) {
   FunctionView view;
+  view.owned = std::move(instructions);
+  AnalyseFunctionInto(std::move(addressList), view.owned.data(), view.owned.size(), startIsEntry, view);
+  return view;
+}
+
+void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* instructions, size_t count,
+                         bool startIsEntry, FunctionView& view) {
   view.addresses = std::move(addressList);
-  view.instructions = std::move(instructions);
+  view.instructions = InstructionSpan{instructions, count};
   const std::vector<uint32_t>& addresses = view.addresses;
-  const size_t count = view.instructions.size();
+  view.facts.clear();
   view.facts.resize(count);  // built in place: a copy of a blank one costs more
-  if (count == 0) return view;
+  view.calls.clear();
+  if (count == 0) return;
   const uint32_t first = addresses.front();
   const uint32_t last = addresses.back();
   // Every pass below reads the instructions by the class of their mnemonic, worked out once.
@@ -510,7 +518,6 @@ FunctionView AnalyseFunction(std::vector<uint32_t> addressList, std::vector<Inst
     TrackRegisterImports(view);
     TrackHeldImports(view);
   }
-  return view;
 }
 
 }  // namespace precise

@@ -44,11 +44,32 @@ struct InstructionFacts {
   const Import* thunkImport = nullptr;
 };
 
+// The instructions of a function, viewed where they are kept: a writer of many functions parses
+// each function into the same room, which then need not move into the view and back.
+struct InstructionSpan {
+  const Instruction* first = nullptr;
+  size_t count = 0;
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Instruction& operator[](size_t i) const { return first[i]; }
+  const Instruction* begin() const { return first; }
+  const Instruction* end() const { return first + count; }
+};
+
 struct FunctionView {
   std::vector<uint32_t> addresses;
-  std::vector<Instruction> instructions;
+  InstructionSpan instructions;    // `owned`'s, or kept by the caller (AnalyseFunctionInto)
+  std::vector<Instruction> owned;  // the instructions given to AnalyseFunction
   std::vector<InstructionFacts> facts;
   std::vector<size_t> calls;  // the call instructions by index, in order: the passes over calls read only these
+
+  FunctionView() = default;
+  // Moved, `owned` keeps its storage, which `instructions` views; a copy would view the original's.
+  FunctionView(FunctionView&&) = default;
+  FunctionView& operator=(FunctionView&&) = default;
+  FunctionView(const FunctionView&) = delete;
+  FunctionView& operator=(const FunctionView&) = delete;
 };
 
 // Reads the function's instructions in order. With `startIsEntry` the first is the function's
@@ -57,6 +78,10 @@ FunctionView AnalyseFunction(const std::vector<uint32_t>& addresses, const std::
                              bool startIsEntry = true);
 FunctionView AnalyseFunction(std::vector<uint32_t> addresses, std::vector<Instruction> instructions,
                              bool startIsEntry = true);
+// The same into `view`, whose room is kept from one function to the next: the function is the
+// first `count` of `instructions`, which stay where they are and must outlive the view's use.
+void AnalyseFunctionInto(std::vector<uint32_t> addresses, const Instruction* instructions, size_t count,
+                         bool startIsEntry, FunctionView& view);
 
 // The import a call reaches through a register loaded from the import table or through an import
 // thunk (see InstructionFacts); null when none, or when its module is empty.

@@ -50,7 +50,11 @@ void FunctionExtent::Reset() {
 }
 
 bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions) {
-  for (size_t i = 0; i < instructions.size(); ++i) {
+  return StartsLikeAnEntry(addresses.data(), instructions.data(), instructions.size());
+}
+
+bool StartsLikeAnEntry(const uint32_t* addresses, const Instruction* instructions, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     if (IsPadding(instructions[i])) continue;
     return addresses[i] % 16 == 0;
   }

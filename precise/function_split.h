@@ -31,6 +31,8 @@ class FunctionExtent {
 // Whether a piece of a listing that follows a jmp starts like a function: its first instruction
 // that is not padding lies on a 16-byte boundary, as compilers align functions.
 bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions);
+// The same for the first `count` addresses and instructions.
+bool StartsLikeAnEntry(const uint32_t* addresses, const Instruction* instructions, size_t count);
 
 // The walk's stop test: the text contains "ret" in any ASCII case, stepping over double-byte
 // characters.

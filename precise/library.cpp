@@ -50,6 +50,29 @@ uint32_t HashKey(std::string_view key) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
+// Keys are short: compared eight bytes at a time here rather than by a library call.
+bool SameKey(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  uint64_t x = 0;
+  uint64_t y = 0;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  // The last eight bytes, which may overlap those compared above.
+  std::memcpy(&x, a.data() + n - 8, 8);
+  std::memcpy(&y, b.data() + n - 8, 8);
+  return x == y;
+}
+
 // Takes the template apart exactly as FillTemplate reads it.
 CompiledTemplate Compile(std::string key, std::string templ) {
   CompiledTemplate compiled;
@@ -117,10 +140,7 @@ const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const
   const uint32_t hash = HashKey(key);
   for (size_t slot = hash & mask; index[slot] != 0; slot = (slot + 1) & mask) {
     const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.hash == hash && candidate.key.size() == key.size() &&
-        std::memcmp(candidate.key.data(), key.data(), key.size()) == 0) {
-      return &candidate;
-    }
+    if (candidate.hash == hash && SameKey(candidate.key, key)) return &candidate;
   }
   return nullptr;
 }
@@ -134,20 +154,31 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
   if (!form.HasKey()) return false;
   const CompiledTemplate* templ = library.FindCompiled(form.Key());
   if (templ == nullptr || !templ->usable) return false;
-  // Filled in place; taken back in the rare case of a slot left empty.
+  // Filled in room on the stack and appended at once: one string append for the comment rather
+  // than one per piece. A longer text goes on in `out`, taken back in the rare case of a slot
+  // left empty.
   const size_t start = out.size();
+  char room[256];
+  size_t used = 0;
   for (const TemplatePiece& piece : templ->pieces) {
-    if (piece.slot < 0) {
-      out.append(templ->templ.data() + piece.from, piece.length);
-      continue;
-    }
-    const std::string_view value = form.Value(piece.slot);
-    if (value.empty()) {
+    const std::string_view text =
+        piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+    if (text.empty()) {
       out.resize(start);
       return false;
     }
-    out.append(value.data(), value.size());
+    if (used + text.size() > sizeof room) {
+      out.append(room, used);
+      used = 0;
+      if (text.size() > sizeof room) {
+        out.append(text.data(), text.size());
+        continue;
+      }
+    }
+    std::memcpy(room + used, text.data(), text.size());
+    used += text.size();
   }
+  out.append(room, used);
   return true;
 }
 

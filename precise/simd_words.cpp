@@ -12,7 +12,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-const char* const kX87Fixed[] = {
+// Views, so that a mnemonic is compared with those of its length only.
+constexpr std::string_view kX87Fixed[] = {
     "fld1",   "fldz",   "fldpi",  "fldl2e", "fldl2t", "fldln2", "fldlg2", "fchs",   "fabs",    "fsqrt",
     "frndint", "fsin",  "fcos",   "fsincos", "fptan", "fpatan", "fyl2x",  "fyl2xp1", "f2xm1",  "fscale",
     "fprem",  "fprem1", "fxam",   "ftst",   "fxtract", "fninit", "finit", "fnclex", "fclex",   "fcompp",
@@ -32,8 +33,8 @@ const X87Arithmetic kX87Arithmetic[] = {
 };
 
 bool InFixed(const std::string& m) {
-  for (const char* f : kX87Fixed) {
-    if (m == f) return true;
+  for (const std::string_view f : kX87Fixed) {
+    if (SameWord(m, f)) return true;
   }
   return false;
 }
@@ -146,7 +147,7 @@ bool AllSameRegister(const Instruction& in) {
 
 }  // namespace
 
-Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, const std::string& condition) {
+Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, std::string_view condition) {
   const std::string& m = in.mnemonic;
   const size_t n = in.operands.size();
   if (InFixed(m) && n == 0) return Form(m);
@@ -162,10 +163,10 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
       n == 1) {
     return Form(m).Set(kTarget, words(0));
   }
-  if (m == "fxch"sv) return Form("fxch").Set(kSource, n == 0 ? std::string("st(1)") : words(n - 1));
+  if (m == "fxch"sv) return Form("fxch").Set(kSource, n == 0 ? "st(1)"sv : words(n - 1));
   if (m == "fcom"sv || m == "fcomp"sv || m == "fucom"sv || m == "fucomp"sv || m == "ficom"sv || m == "ficomp"sv) {
     if (n > 1) return Form();
-    return Form(m).Set(kSource, n == 0 ? std::string("st(1)") : words(0));
+    return Form(m).Set(kSource, n == 0 ? "st(1)"sv : words(0));
   }
   if (m == "fcomi"sv || m == "fcomip"sv || m == "fucomi"sv || m == "fucomip"sv) {
     if (n != 2) return Form();

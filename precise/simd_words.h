@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "precise/form.h"
 #include "precise/instruction.h"
@@ -10,11 +11,11 @@
 
 namespace precise {
 
-// `words(i)` names operand i as the comment says it.
-using OperandNamer = std::function<std::string(size_t)>;
+// `words(i)` names operand i as the comment says it: a view of text that outlives the form.
+using OperandNamer = std::function<std::string_view(size_t)>;
 
 // An empty key when the instruction is none of the family's.
-Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, const std::string& condition);
+Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, std::string_view condition);
 Form SimdForm(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words);
 
 }  // namespace precise

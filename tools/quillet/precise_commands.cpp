@@ -32,16 +32,20 @@ namespace {
 // from one function to the next: memory stays that of the longest function.
 struct PendingFunction {
   std::vector<uint32_t> addresses;
-  std::vector<precise::Instruction> instructions;  // each keeps its text as given
-  // Instructions of functions printed before, whose room the next ones are parsed into: at most
-  // as many as the longest function has (precise::kFunctionInstructionLimit).
-  std::vector<precise::Instruction> spare;
+  // The function is the first `count` of these; the rest, left from longer functions before, are
+  // parsed into again: at most as many as the longest function has
+  // (precise::kFunctionInstructionLimit). Each keeps its text as given.
+  std::vector<precise::Instruction> instructions;
+  size_t count = 0;
+  precise::FunctionView view;          // the function read, its room kept too
   precise::FunctionComments comments;  // the function's comments, their room kept too
 
   precise::Instruction& Parse(const std::string& text) {
-    if (spare.empty()) return instructions.emplace_back(precise::ParseInstruction(text));
-    precise::Instruction& instruction = instructions.emplace_back(std::move(spare.back()));
-    spare.pop_back();
+    if (count == instructions.size()) {
+      ++count;
+      return instructions.emplace_back(precise::ParseInstruction(text));
+    }
+    precise::Instruction& instruction = instructions[count++];
     precise::ParseInstructionInto(text, instruction);
     return instruction;
   }
@@ -52,9 +56,10 @@ struct PendingFunction {
 void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
                    bool afterReturn, bool full, OutputPiece& out) {
   if (pending.addresses.empty()) return;
-  const bool entry = afterReturn || precise::StartsLikeAnEntry(pending.addresses, pending.instructions);
-  precise::FunctionView view =
-      precise::AnalyseFunction(std::move(pending.addresses), std::move(pending.instructions), entry);
+  const bool entry =
+      afterReturn || precise::StartsLikeAnEntry(pending.addresses.data(), pending.instructions.data(), pending.count);
+  precise::FunctionView& view = pending.view;
+  precise::AnalyseFunctionInto(std::move(pending.addresses), pending.instructions.data(), pending.count, entry, view);
   precise::ResolveThunkCalls(view, thunks);
   precise::FunctionComments& comments = pending.comments;
   precise::CommentFunctionInto(library, view, comments);
@@ -68,10 +73,8 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
         WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, begin + out.used) - begin);
   }
   pending.addresses = std::move(view.addresses);
-  pending.instructions = std::move(view.instructions);
   pending.addresses.clear();
-  for (precise::Instruction& instruction : pending.instructions) pending.spare.push_back(std::move(instruction));
-  pending.instructions.clear();
+  pending.count = 0;
 }
 
 }  // namespace
