@@ -26,13 +26,13 @@ std::string Describe(const Operand& o) {
     case OperandKind::kAddress:
       return "address " + std::to_string(o.value);
     case OperandKind::kImport:
-      return std::string("import ") + o.import.module + "." + o.import.function + (o.import.thunk ? " thunk" : "");
+      return "import " + std::string(o.import.module) + "." + std::string(o.import.function) + (o.import.thunk ? " thunk" : "");
     case OperandKind::kMemory: {
       std::string d = "mem " + std::string(o.size) + " " + std::string(o.segment) + ":" + std::string(o.base) + "+" +
                       std::string(o.index) + "*" + std::to_string(o.scale) +
                       "+" + std::to_string(o.displacement);
       if (o.absolute) d += " absolute";
-      if (o.hasImport) d += " import " + o.import.module + "." + o.import.function;
+      if (o.hasImport) d += " import " + std::string(o.import.module) + "." + std::string(o.import.function);
       return d;
     }
   }
@@ -40,9 +40,9 @@ std::string Describe(const Operand& o) {
 }
 
 std::string Describe(const Instruction& i) {
-  if (!i.parsed) return "unparsed '" + i.mnemonic + "'";
+  if (!i.parsed) return "unparsed '" + std::string(i.mnemonic) + "'";
   std::string d;
-  for (const std::string& p : i.prefixes) d += p + " ";
+  for (const std::string_view p : i.prefixes) d += std::string(p) + " ";
   d += i.mnemonic;
   for (const Operand& o : i.operands) d += " | " + Describe(o);
   return d;
@@ -119,8 +119,8 @@ TEST(PreciseInstruction, ReadsTheHostDialect) {
 TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   // Everything an instruction holds, with the texts Describe leaves out.
   const auto whole = [](const Instruction& i) {
-    std::string d = Describe(i) + " [" + i.text + "] mnemonic " + i.mnemonic;
-    for (const Operand& o : i.operands) d += " [" + o.text + "] [" + o.expression + "]";
+    std::string d = Describe(i) + " [" + std::string(i.text) + "] mnemonic " + std::string(i.mnemonic);
+    for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression) + "]";
     return d;
   };
   // Each case read into the instruction the case before (and, backwards, the case after) left.
