@@ -60,8 +60,6 @@ const NumberedFamily kNumbered[] = {
     {"cr", "", "", RegisterClass::kOther, 32, 9},     {"dr", "", "", RegisterClass::kOther, 32, 8},
 };
 
-constexpr std::string_view kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
-                                  "fword", "xmmword", "ymmword", "zmmword", "mmword", "oword"};
 
 struct PrefixRow {
   std::string_view written, meant;
@@ -119,6 +117,8 @@ bool IsJumpOrCall(std::string_view mnemonic) {
 
 // The register of that name (lower case), or null.
 const Register* FindRegister(std::string_view name);
+// A 32-bit general register as the word of a memory operand's base or index.
+TableWord General32Word(const Register* reg);
 
 // An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
 constexpr size_t kMostOperands = 4;
@@ -298,16 +298,16 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
         (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
       return false;
     }
-    operand.index = reg->name;
+    operand.index = General32Word(reg);
     operand.scale = static_cast<int>(scale);
     return true;
   }
   if (const Register* reg = FindRegister(lower)) {
     if (negative || reg->cls != RegisterClass::kGeneral || reg->size != 32) return false;
     if (operand.base.empty()) {
-      operand.base = reg->name;
+      operand.base = General32Word(reg);
     } else if (operand.index.empty()) {
-      operand.index = reg->name;
+      operand.index = General32Word(reg);
     } else {
       return false;
     }
@@ -355,13 +355,22 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
   return true;
 }
 
-// "dword" in "dword ptr ...": the size word's entry of the table, or an empty view.
-std::string_view SizeWordOf(std::string_view lower) {
+// "dword" in "dword ptr ...": the size word, or the empty word.
+TableWord SizeWordOf(std::string_view lower) {
   // Size words hold no blank: the word, if any, is what comes before the first blank.
   const size_t blank = FindByte(lower, ' ');
   if (blank == std::string_view::npos || !SameBytesAt(lower, blank, " ptr ")) return {};
-  for (const std::string_view size : kSizeWords) {
-    if (size.size() == blank && SameBytesAt(lower, 0, size)) return size;
+  for (uint8_t code = kFirstSizeWord; code < kFirstSegment; ++code) {
+    const std::string_view size = kTableWords[code];
+    if (size.size() == blank && SameBytesAt(lower, 0, size)) return TableWord(code);
+  }
+  return {};
+}
+
+// "ss" in "ss:[...]": the segment register's word, or the empty word.
+TableWord SegmentWordOf(std::string_view lower) {
+  for (uint8_t code = kFirstSegment; code < kFirstGeneral32; ++code) {
+    if (SameBytesAt(lower, 0, kTableWords[code])) return TableWord(code);
   }
   return {};
 }
@@ -371,9 +380,8 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   operand.size = SizeWordOf(lower);
   if (!operand.size.empty()) at = operand.size.size() + 5;
   if (lower.size() >= at + 3 && lower[at + 2] == ':') {
-    const Register* reg = FindRegister(Slice(lower, at, 2));
-    if (reg == nullptr || reg->cls != RegisterClass::kSegment) return false;
-    operand.segment = reg->name;
+    operand.segment = SegmentWordOf(Slice(lower, at, 2));
+    if (operand.segment.empty()) return false;
     at += 3;
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
@@ -499,6 +507,18 @@ constexpr Register kGeneral32[] = {
     {"esp", RegisterClass::kGeneral, 32, "esp"}, {"ebp", RegisterClass::kGeneral, 32, "ebp"},
     {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
 };
+
+TableWord General32Word(const Register* reg) {
+  // FindRegister gives the 32-bit general registers from kGeneral32, in the order of the words.
+  const std::less<const Register*> before;
+  if (!before(reg, kGeneral32) && before(reg, std::end(kGeneral32))) {
+    return TableWord(static_cast<uint8_t>(kFirstGeneral32 + (reg - kGeneral32)));
+  }
+  for (uint8_t code = kFirstGeneral32; code < std::size(kTableWords); ++code) {
+    if (kTableWords[code] == reg->name) return TableWord(code);
+  }
+  return {};
+}
 
 const Register* FindRegister(std::string_view name) {
   if (name.size() == 3 && name[0] == 'e') {

@@ -22,6 +22,37 @@ struct Register {
   std::string_view full;  // general registers: the 32-bit register it is part of ("eax" for "ah")
 };
 
+// The words of a memory operand's fixed tables: size words, segment registers and the 32-bit
+// general registers that may be a base or an index. A memory operand names them by their number
+// here, so that filling one costs a byte.
+inline constexpr std::string_view kTableWords[] = {
+    "",      "byte",  "word",    "dword",   "qword",   "tbyte",  "fword", "xmmword", "ymmword", "zmmword",
+    "mmword", "oword", "es",     "cs",      "ss",      "ds",     "fs",    "gs",      "eax",     "ecx",
+    "edx",   "ebx",   "esp",     "ebp",     "esi",     "edi",
+};
+inline constexpr uint8_t kFirstSizeWord = 1, kFirstSegment = 12, kFirstGeneral32 = 18;
+
+// One of those words, read as a view of it; the default is the empty word (not printed, absent).
+class TableWord {
+ public:
+  constexpr TableWord() = default;
+  explicit constexpr TableWord(uint8_t code) : code_(code) {}
+  constexpr operator std::string_view() const { return kTableWords[code_]; }
+  constexpr bool empty() const { return code_ == 0; }
+  constexpr size_t size() const { return kTableWords[code_].size(); }
+  constexpr uint8_t code() const { return code_; }
+
+  friend constexpr bool operator==(TableWord a, TableWord b) { return a.code_ == b.code_; }
+  friend constexpr bool operator!=(TableWord a, TableWord b) { return a.code_ != b.code_; }
+  friend constexpr bool operator==(TableWord a, std::string_view b) { return std::string_view(a) == b; }
+  friend constexpr bool operator!=(TableWord a, std::string_view b) { return std::string_view(a) != b; }
+  friend constexpr bool operator==(std::string_view a, TableWord b) { return a == std::string_view(b); }
+  friend constexpr bool operator!=(std::string_view a, TableWord b) { return a != std::string_view(b); }
+
+ private:
+  uint8_t code_ = 0;
+};
+
 enum class OperandKind : uint8_t {
   kRegister,
   kImmediate,   // 0x1f, 31
@@ -50,10 +81,9 @@ struct Operand {
   // kImmediate, kCodeTarget, kAddress: the value; kMemory: the displacement as a 32-bit number.
   uint32_t value = 0;
   // kMemory
-  // These name words of fixed tables, as views of them.
-  std::string_view size;      // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
-  std::string_view segment;   // "ss", "ds", "fs", ...; empty when not printed
-  std::string_view base, index;  // 32-bit general register names; empty when absent
+  TableWord size;         // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
+  TableWord segment;      // "ss", "ds", "fs", ...; empty when not printed
+  TableWord base, index;  // 32-bit general register names; empty when absent
   int scale = 1;
   int64_t displacement = 0;     // signed as written: [ebp-0x8] gives -8
   std::string_view expression;  // the text between the brackets, lower case
