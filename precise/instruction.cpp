@@ -564,7 +564,7 @@ Instruction::Instruction(const Instruction& other)
       operands(other.operands),
       text(other.text),
       parsed(other.parsed),
-      roomSize(other.roomSize) {
+      roomSize(other.room == nullptr ? 0 : other.roomSize) {  // a moved-from instruction has no room
   if (roomSize == 0) return;
   room.reset(new char[roomSize]);
   std::memcpy(room.get(), other.room.get(), roomSize);

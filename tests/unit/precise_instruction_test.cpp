@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "precise/instruction.h"
 #include "precise/text_helpers.h"
@@ -134,6 +137,40 @@ TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   }
 }
 
+TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
+  // The texts are views of the instruction's room: a copy must view its own, a move must take it
+  // along, and both must hold when the original is read into again or gone.
+  const std::string text = "CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]";
+  const std::string expected = Describe(ParseInstruction(text));
+  std::vector<Instruction> kept;
+  {
+    Instruction original = ParseInstruction(text);
+    Instruction copy = original;
+    Instruction assigned = ParseInstruction("nop");
+    assigned = original;
+    kept.push_back(std::move(copy));
+    kept.push_back(assigned);
+    kept.push_back(std::move(original));
+    kept.push_back(Instruction(kept.front()));
+    precise::ParseInstructionInto("push eax", assigned);  // reads into its own room only
+  }
+  kept.reserve(kept.capacity() * 2);  // moved once more, to new places
+  for (const Instruction& i : kept) {
+    EXPECT_EQ(Describe(i), expected);
+    EXPECT_EQ(i.text, text);
+    ASSERT_EQ(i.operands.size(), 1u);
+    EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
+    EXPECT_EQ(i.operands[0].expression, "<&kernel32.getversion>");
+    EXPECT_EQ(i.operands[0].import.function, "GetVersion");
+  }
+  Instruction movedFrom = ParseInstruction(text);
+  const Instruction taken = std::move(movedFrom);
+  const Instruction copyOfMovedFrom = movedFrom;  // a moved-from instruction is still copied safely
+  precise::ParseInstructionInto(text, movedFrom);
+  EXPECT_EQ(Describe(movedFrom), expected);
+  EXPECT_EQ(Describe(taken), expected);
+}
+
 TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
   const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
   ASSERT_TRUE(i.parsed);
@@ -142,7 +179,7 @@ TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
 }
 
 TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
-  // Over 256 bytes: the lowered copy no longer fits its room on the stack.
+  // Over 256 bytes, longer than the host prints: the instruction's room grows for it.
   std::string terms;
   for (int i = 0; i < 130; ++i) terms += "0+";
   for (const std::string& text :
