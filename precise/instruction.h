@@ -89,6 +89,11 @@ struct Operand {
   std::string_view expression;  // the text between the brackets, lower case
   Import import;
 
+  // Provided, so that a new operand (one the operands' vector grows by) gets only the members'
+  // initial values above, not a clearing of all its bytes first: the compiler makes that a
+  // string store instruction, whose start-up costs more than the stores.
+  Operand() {}
+
   // As a signed 32-bit number (immediates): 0xffffffff is -1.
   int32_t Signed() const { return static_cast<int32_t>(value); }
 };
