@@ -65,7 +65,7 @@ bool CallTarget(const precise::Instruction& instruction, const Registers& regist
 std::string LiveComment(const precise::PreciseLibrary& library, const std::string& text, const Registers& registers,
                         Memory& memory) {
   precise::Instruction instruction = precise::ParseInstruction(text);
-  const std::string mnemonic = instruction.mnemonic;
+  const std::string mnemonic(instruction.mnemonic);
   const OperandValues values = ReadOperandValues(instruction, registers, memory);
 
   std::vector<std::string> pieces;

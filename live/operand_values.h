@@ -48,7 +48,7 @@ size_t OperandBytes(std::string_view size);
 bool EffectiveAddress(const precise::Operand& operand, const Registers& registers, uint32_t& address);
 
 // True for instructions whose first operand is only written (mov, lea, pop, movzx, setcc, ...).
-bool WritesFirstOperandOnly(const std::string& mnemonic);
+bool WritesFirstOperandOnly(std::string_view mnemonic);
 
 OperandValues ReadOperandValues(const precise::Instruction& instruction, const Registers& registers,
                                 Memory& memory);

@@ -218,8 +218,12 @@ void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thun
   const bool jump = text.size() > 4 && (text[0] == 'j' || text[0] == 'J') && (text[1] == 'm' || text[1] == 'M') &&
                     (text[2] == 'p' || text[2] == 'P') && text[3] == ' ';
   if (!jump || text.find("<") == std::string_view::npos) return;
+  const Instruction instruction = ParseInstruction(text);
   Import import;
-  if (IsImportThunk(ParseInstruction(text), import)) thunks.emplace(address, std::move(import));
+  if (!IsImportThunk(instruction, import)) return;
+  import.module = thunks.names.emplace_back(import.module);
+  import.function = thunks.names.emplace_back(import.function);
+  thunks.byAddress.emplace(address, import);
 }
 
 void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
@@ -227,8 +231,8 @@ void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
   for (const size_t call : view.calls) {
     const Instruction& in = view.instructions[call];
     if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
-    const auto found = thunks.find(in.operands[0].value);
-    if (found != thunks.end()) {
+    const auto found = thunks.byAddress.find(in.operands[0].value);
+    if (found != thunks.byAddress.end()) {
       view.facts[call].thunkImport = &found->second;
       view.facts[call].importLoad = -1;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,9 +38,19 @@ const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionVie
 void TrackHeldImports(FunctionView& view);
 
 // Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.
-using ImportThunks = std::unordered_map<uint32_t, Import>;
+// An Import views the text of its instruction, which is gone when the table is read: the table
+// keeps the names its imports view (a deque never moves what it holds).
+struct ImportThunks {
+  std::unordered_map<uint32_t, Import> byAddress;
+  std::deque<std::string> names;
 
-// Whether the instruction is an import thunk's jump; `import` is then its import.
+  bool empty() const { return byAddress.empty(); }
+  size_t size() const { return byAddress.size(); }
+  const Import& at(uint32_t address) const { return byAddress.at(address); }
+};
+
+// Whether the instruction is an import thunk's jump; `import` is then its import, viewing the
+// instruction's text.
 bool IsImportThunk(const Instruction& instruction, Import& import);
 
 // Adds the instruction at `address` to `thunks` when its text is an import thunk's jump; reads

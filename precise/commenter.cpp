@@ -24,7 +24,7 @@ struct Subject {
   size_t index;
   const Instruction& in;
   const InstructionFacts& facts;
-  const std::string& m;  // mnemonic
+  std::string_view m;  // mnemonic
   // The catalogue's function of each call, looked up once for the function; null: look up here.
   const std::vector<const ApiFunction*>* apis;
   // Where the words made for this instruction's forms are kept, and the room they are made in.
@@ -195,7 +195,7 @@ Form Pop(const Subject& s) {
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
     for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
-      const std::string& next = s.view.instructions[i].mnemonic;
+      const std::string_view next = s.view.instructions[i].mnemonic;
       if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name);
       const bool unwinds = next == "mov"sv && s.view.instructions[i].operands.size() == 2 &&
                            s.view.instructions[i].operands[0].text == "esp"sv;
@@ -261,16 +261,16 @@ Form MultiplyDivide(const Subject& s) {
     return Form("imul.3").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kValue, s.Words(2));
   }
   if (s.Count() != 1) return Form();
-  return Form(s.m + "." + DecimalText(OperandBits(s.Op(0)))).Set(kSource, s.Words(0));
+  return Form(std::string(s.m) + "." + DecimalText(OperandBits(s.Op(0)))).Set(kSource, s.Words(0));
 }
 
 Form Shift(const Subject& s) {
   if (s.Count() != 2) return Form();
-  const std::string m = s.m == "sal"sv ? std::string("shl") : s.m;
+  const std::string_view m = s.m == "sal"sv ? "shl"sv : s.m;
   if (s.IsImm(1) && (m == "shl"sv || m == "shr"sv || m == "sar"sv)) {
     const uint32_t bits = s.Op(1).value & 31;
     if (bits >= 1 && bits <= 16) {
-      return Form(m + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
+      return Form(std::string(m) + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
     }
   }
   return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
@@ -327,7 +327,7 @@ std::string_view ConditionWords(const Subject& s) {
   if (at >= 0) {
     const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
     const std::vector<Operand>& ops = setter.operands;
-    const std::string& m = setter.mnemonic;
+    const std::string_view m = setter.mnemonic;
     std::string_view kind;
     if (SetsResult(m)) kind = "result";
     if (m == "cmp"sv) kind = "cmp";
@@ -444,15 +444,15 @@ Form StringOp(const Subject& s) {
   for (const Operand& o : s.in.operands) {
     if (o.kind == OperandKind::kMemory && !o.size.empty()) size = o.size;
   }
-  const std::string& last = s.m.size() > 4 ? s.m.substr(4) : std::string();
+  const std::string_view last = s.m.size() > 4 ? s.m.substr(4) : std::string_view();
   if (last == "b"sv) size = "byte";
   if (last == "w"sv) size = "word";
   const int bytes = size == "byte"sv ? 1 : size == "word"sv ? 2 : 4;
   std::string prefix;
-  for (const std::string& p : s.in.prefixes) {
+  for (const std::string_view p : s.in.prefixes) {
     if (p != "lock"sv) prefix = p;
   }
-  const std::string base = s.m.substr(0, 4);
+  const std::string base(s.m.substr(0, 4));
   if (base == "movs"sv || base == "stos"sv || base == "lods"sv) {
     if (prefix == "repe"sv) prefix = "rep";  // the host prints rep; f3 means the same here
     if (prefix == "repne"sv) prefix = "";
@@ -643,7 +643,7 @@ bool AppendWithinLength(const PreciseLibrary& library, Form& form, std::string& 
 }
 
 bool Locked(const Instruction& in) {
-  for (const std::string& prefix : in.prefixes) {
+  for (const std::string_view prefix : in.prefixes) {
     if (prefix == "lock"sv) return true;
   }
   return false;

@@ -335,11 +335,11 @@ void TrackRegisterImports(FunctionView& view) {
 
 }  // namespace
 
-bool IsReturn(const std::string& mnemonic) { return mnemonic == "ret"sv || mnemonic == "retn"sv || mnemonic == "retf"sv; }
+bool IsReturn(std::string_view mnemonic) { return mnemonic == "ret"sv || mnemonic == "retn"sv || mnemonic == "retf"sv; }
 
-bool IsConditionalJump(const std::string& mnemonic) { return ClassOf(mnemonic).Has(kConditionalJump); }
+bool IsConditionalJump(std::string_view mnemonic) { return ClassOf(mnemonic).Has(kConditionalJump); }
 
-std::string ConditionCode(const std::string& mnemonic) { return ConditionText(ClassOf(mnemonic).condition); }
+std::string ConditionCode(std::string_view mnemonic) { return ConditionText(ClassOf(mnemonic).condition); }
 
 bool SetsFlags(const Instruction& instruction) { return ClassOf(instruction.mnemonic).Has(kSetsFlags); }
 

@@ -18,7 +18,7 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
   ++count_;
   // Asked of every line: only jumps (j..., loop...) and returns (r...) can matter, told apart by
   // their first letter before any text is compared.
-  const std::string& m = in.mnemonic;
+  const std::string_view m = in.mnemonic;
   const char letter = m.empty() ? '\0' : m[0];
   const bool jump = letter == 'j' || (letter == 'l' && StartsWith(m, "loop"));
   const bool isReturn = letter == 'r' && IsReturn(m);

@@ -1,7 +1,10 @@
 #include "precise/instruction.h"
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,8 +60,6 @@ const NumberedFamily kNumbered[] = {
     {"cr", "", "", RegisterClass::kOther, 32, 9},     {"dr", "", "", RegisterClass::kOther, 32, 8},
 };
 
-constexpr std::string_view kSizeWords[] = {"byte",  "word",    "dword",   "qword",   "tbyte",
-                                  "fword", "xmmword", "ymmword", "zmmword", "mmword", "oword"};
 
 struct PrefixRow {
   std::string_view written, meant;
@@ -116,6 +117,8 @@ bool IsJumpOrCall(std::string_view mnemonic) {
 
 // The register of that name (lower case), or null.
 const Register* FindRegister(std::string_view name);
+// A 32-bit general register as the word of a memory operand's base or index.
+TableWord General32Word(const Register* reg);
 
 // An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
 constexpr size_t kMostOperands = 4;
@@ -226,8 +229,25 @@ bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
   return depth == 0 && add(size);
 }
 
-// "<&kernel32.GetVersion>" or "<jmp.&msvcrt.malloc>"; `original` keeps the letter case.
-bool ParseImport(std::string_view original, Import& import) {
+// Where the texts that are no slice of the text or of its lower-case copy are written: the
+// instruction's room after those two, which has room for an operand's text and a module's name
+// for every operand.
+struct Spare {
+  char* at;
+
+  std::string_view Put(std::string_view lower, std::string_view original) {
+    char* const begin = at;
+    if (!lower.empty()) std::memcpy(at, lower.data(), lower.size());
+    at += lower.size();
+    if (!original.empty()) std::memcpy(at, original.data(), original.size());
+    at += original.size();
+    return std::string_view(begin, static_cast<size_t>(at - begin));
+  }
+};
+
+// "<&kernel32.GetVersion>" or "<jmp.&msvcrt.malloc>"; `original` keeps the letter case (and is
+// a view of the instruction's room, which the function's name views).
+bool ParseImport(std::string_view original, Import& import, Spare& spare) {
   if (original.size() < 5 || original.front() != '<' || original.back() != '>') return false;
   std::string_view inside = original.substr(1, original.size() - 2);
   if (EqualsLowered(inside.substr(0, 5), "jmp.&")) {
@@ -248,8 +268,11 @@ bool ParseImport(std::string_view original, Import& import) {
   for (char c : function) {
     if (!IsIdentifierChar(c) && c != '#' && c != '.') return false;
   }
-  import.module = LowerAscii(module);
-  import.function = std::string(function);
+  char* const lowered = spare.at;
+  for (size_t i = 0; i < module.size(); ++i) lowered[i] = kBytes.lower[static_cast<unsigned char>(module[i])];
+  spare.at += module.size();
+  import.module = std::string_view(lowered, module.size());
+  import.function = function;
   return true;
 }
 
@@ -265,7 +288,7 @@ bool ParseQualifiedAddress(std::string_view text, uint32_t& value) {
 }
 
 // One term of an address expression, without its sign: register, register*scale, number or import.
-bool AddTerm(std::string_view lower, std::string_view original, bool negative, Operand& operand) {
+bool AddTerm(std::string_view lower, std::string_view original, bool negative, Operand& operand, Spare& spare) {
   const size_t star = FindByte(lower, '*');
   if (star != std::string_view::npos) {
     uint32_t scale = 0;
@@ -275,16 +298,16 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
         (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
       return false;
     }
-    operand.index = reg->name;
+    operand.index = General32Word(reg);
     operand.scale = static_cast<int>(scale);
     return true;
   }
   if (const Register* reg = FindRegister(lower)) {
     if (negative || reg->cls != RegisterClass::kGeneral || reg->size != 32) return false;
     if (operand.base.empty()) {
-      operand.base = reg->name;
+      operand.base = General32Word(reg);
     } else if (operand.index.empty()) {
-      operand.index = reg->name;
+      operand.index = General32Word(reg);
     } else {
       return false;
     }
@@ -295,14 +318,14 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
     operand.displacement += negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
     return true;
   }
-  if (!negative && !operand.hasImport && ParseImport(original, operand.import)) {
+  if (!negative && !operand.hasImport && ParseImport(original, operand.import, spare)) {
     operand.hasImport = true;
     return true;
   }
   return false;
 }
 
-bool ParseAddressExpression(std::string_view lower, std::string_view original, Operand& operand) {
+bool ParseAddressExpression(std::string_view lower, std::string_view original, Operand& operand, Spare& spare) {
   if (lower.empty()) return false;
   size_t start = 0;
   bool negative = false;
@@ -320,7 +343,9 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
         start = i + 1;
         continue;
       }
-      if (!AddTerm(Slice(lower, start, i - start), Slice(original, start, i - start), negative, operand)) return false;
+      if (!AddTerm(Slice(lower, start, i - start), Slice(original, start, i - start), negative, operand, spare)) {
+        return false;
+      }
       if (i < lower.size()) negative = lower[i] == '-';
       start = i + 1;
     }
@@ -330,64 +355,71 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
   return true;
 }
 
-// "dword" in "dword ptr ...": the size word's entry of the table, or an empty view.
-std::string_view SizeWordOf(std::string_view lower) {
+// "dword" in "dword ptr ...": the size word, or the empty word.
+TableWord SizeWordOf(std::string_view lower) {
   // Size words hold no blank: the word, if any, is what comes before the first blank.
   const size_t blank = FindByte(lower, ' ');
   if (blank == std::string_view::npos || !SameBytesAt(lower, blank, " ptr ")) return {};
-  for (const std::string_view size : kSizeWords) {
-    if (size.size() == blank && SameBytesAt(lower, 0, size)) return size;
+  for (uint8_t code = kFirstSizeWord; code < kFirstSegment; ++code) {
+    const std::string_view size = kTableWords[code];
+    if (size.size() == blank && SameBytesAt(lower, 0, size)) return TableWord(code);
   }
   return {};
 }
 
-bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand) {
+// "ss" in "ss:[...]": the segment register's word, or the empty word.
+TableWord SegmentWordOf(std::string_view lower) {
+  for (uint8_t code = kFirstSegment; code < kFirstGeneral32; ++code) {
+    if (SameBytesAt(lower, 0, kTableWords[code])) return TableWord(code);
+  }
+  return {};
+}
+
+bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand, Spare& spare) {
   size_t at = 0;
   operand.size = SizeWordOf(lower);
   if (!operand.size.empty()) at = operand.size.size() + 5;
   if (lower.size() >= at + 3 && lower[at + 2] == ':') {
-    const Register* reg = FindRegister(Slice(lower, at, 2));
-    if (reg == nullptr || reg->cls != RegisterClass::kSegment) return false;
-    operand.segment = reg->name;
+    operand.segment = SegmentWordOf(Slice(lower, at, 2));
+    if (operand.segment.empty()) return false;
     at += 3;
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = Slice(lower, at + 1, lower.size() - at - 2);
-  CopyInto(operand.expression, inside);
+  operand.expression = inside;
   operand.kind = OperandKind::kMemory;
-  return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand);
+  return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand, spare);
 }
 
-// Every member of an operand as a new one has it, with the room of its strings kept.
+// Every member of an operand as a new one has it. Member by member: `operand = Operand{}` is
+// compiled to a string store instruction, which costs more than these stores together.
 void ResetOperand(Operand& operand) {
-  operand.kind = OperandKind::kImmediate;  // `text` is set next
+  operand.kind = OperandKind::kImmediate;
+  operand.isShort = false;
+  operand.absolute = false;
+  operand.hasImport = false;
+  operand.text = {};
   operand.reg = Register{};
   operand.value = 0;
-  operand.isShort = false;
   operand.size = {};
   operand.segment = {};
   operand.base = {};
   operand.index = {};
   operand.scale = 1;
   operand.displacement = 0;
-  operand.absolute = false;
-  operand.expression.clear();
-  operand.hasImport = false;
-  operand.import.module.clear();
-  operand.import.function.clear();
-  operand.import.thunk = false;
+  operand.expression = {};
+  operand.import = Import{};
 }
 
 // `jump`: the mnemonic jumps or calls.
-bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
+bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& spare) {
   ResetOperand(operand);
   const std::string_view lower = part.lower;
   const std::string_view original = part.original;
   // The text in lower case, but an import's name from its '<' on as written.
-  CopyInto(operand.text, part.angle == std::string_view::npos ? lower : Slice(lower, 0, part.angle));
-  if (part.angle != std::string_view::npos) {
-    operand.text.append(original.data() + part.angle, original.size() - part.angle);
-  }
+  operand.text = part.angle == std::string_view::npos
+                     ? lower
+                     : spare.Put(Slice(lower, 0, part.angle), Slice(original, part.angle, original.size() - part.angle));
   std::string_view rest = lower;
   std::string_view restOriginal = original;
   if (SameBytesAt(rest, 0, "short ")) {
@@ -400,12 +432,12 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand) {
     operand.kind = OperandKind::kRegister;
     return !operand.isShort;
   }
-  if (!rest.empty() && rest[0] == '<' && ParseImport(restOriginal, operand.import)) {
+  if (!rest.empty() && rest[0] == '<' && ParseImport(restOriginal, operand.import, spare)) {
     operand.kind = OperandKind::kImport;
     operand.hasImport = true;
     return !operand.isShort;
   }
-  if (part.bracket) return !operand.isShort && ParseMemory(rest, restOriginal, operand);
+  if (part.bracket) return !operand.isShort && ParseMemory(rest, restOriginal, operand, spare);
   uint32_t value = 0;
   if (ParseQualifiedAddress(rest, value) || (jump && rest.size() == 8 && ParseHex(rest, value))) {
     operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
@@ -493,6 +525,18 @@ constexpr Register kGeneral32[] = {
     {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
 };
 
+TableWord General32Word(const Register* reg) {
+  // FindRegister gives the 32-bit general registers from kGeneral32, in the order of the words.
+  const std::less<const Register*> before;
+  if (!before(reg, kGeneral32) && before(reg, std::end(kGeneral32))) {
+    return TableWord(static_cast<uint8_t>(kFirstGeneral32 + (reg - kGeneral32)));
+  }
+  for (uint8_t code = kFirstGeneral32; code < std::size(kTableWords); ++code) {
+    if (kTableWords[code] == reg->name) return TableWord(code);
+  }
+  return {};
+}
+
 const Register* FindRegister(std::string_view name) {
   if (name.size() == 3 && name[0] == 'e') {
     for (const Register& reg : kGeneral32) {
@@ -520,23 +564,60 @@ Instruction ParseInstruction(std::string_view text) {
   return instruction;
 }
 
-// Room for the lowered operands: on the stack for an instruction of the host's length.
-struct LoweredRoom {
-  char small[256];
-  std::string large;  // a longer text
+namespace {
 
-  char* For(size_t size) {
-    if (size <= sizeof small) return small;
-    large.resize(size);
-    return large.data();
+// A view of `from`'s room as the same view of `to`'s; other views are left as they are.
+void Rebase(std::string_view& view, const char* from, size_t size, const char* to) {
+  const std::less<const char*> before;
+  if (view.data() == nullptr || before(view.data(), from) || before(from + size, view.data())) return;
+  view = std::string_view(to + (view.data() - from), view.size());
+}
+
+}  // namespace
+
+Instruction::Instruction(const Instruction& other)
+    : prefixes(other.prefixes),
+      mnemonic(other.mnemonic),
+      operands(other.operands),
+      text(other.text),
+      parsed(other.parsed),
+      roomSize(other.room == nullptr ? 0 : other.roomSize) {  // a moved-from instruction has no room
+  if (roomSize == 0) return;
+  room.reset(new char[roomSize]);
+  std::memcpy(room.get(), other.room.get(), roomSize);
+  const char* const from = other.room.get();
+  const char* const to = room.get();
+  Rebase(mnemonic, from, roomSize, to);
+  Rebase(text, from, roomSize, to);
+  for (Operand& operand : operands) {
+    Rebase(operand.text, from, roomSize, to);
+    Rebase(operand.expression, from, roomSize, to);
+    Rebase(operand.import.module, from, roomSize, to);
+    Rebase(operand.import.function, from, roomSize, to);
   }
-};
+}
 
-void ParseInstructionInto(std::string_view text, Instruction& instruction) {
-  // As a new instruction, with the room of its strings and operands kept (the mnemonic and the
-  // operands are replaced below). Every member of Instruction is set here.
+Instruction& Instruction::operator=(const Instruction& other) {
+  if (this != &other) *this = Instruction(other);
+  return *this;
+}
+
+void ParseInstructionInto(std::string_view given, Instruction& instruction) {
+  // As a new instruction, with its room and operands kept (the mnemonic and the operands are
+  // replaced below). Every member of Instruction is set here. The room: the text as given, its lower-case copy at the same offsets, and the spare room of
+  // up to twice the text's length that the operands' mixed texts and modules' names take.
+  const size_t size = given.size();
+  if (instruction.roomSize < 4 * size || instruction.room == nullptr) {
+    instruction.roomSize = 4 * size + 64;  // a little more, for the next, longer texts
+    instruction.room.reset(new char[instruction.roomSize]);
+  }
+  char* const original = instruction.room.get();
+  char* const lowered = original + size;
+  Spare spare{original + 2 * size};
+  if (size != 0) std::memcpy(original, given.data(), size);
+  std::string_view text(original, size);
+  instruction.text = text;
   instruction.prefixes.clear();
-  CopyInto(instruction.text, text);
   instruction.parsed = false;
   // Blanks at either end are not the host's, but cost nothing to accept.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -549,7 +630,7 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
     bool prefix = false;
     for (const PrefixRow& row : kPrefixes) {
       if (EqualsLowered(word, row.written)) {
-        instruction.prefixes.emplace_back(row.meant);
+        instruction.prefixes.push_back(row.meant);
         prefix = true;
       }
     }
@@ -558,35 +639,35 @@ void ParseInstructionInto(std::string_view text, Instruction& instruction) {
   }
   // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
+  char* const lowerText = lowered + (text.data() - original);  // `text` in lower case
   size_t blank = 0;
   for (; blank < text.size() && text[blank] != ' '; ++blank) {
-    if (!kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) {
+    const unsigned char byte = static_cast<unsigned char>(text[blank]);
+    if (!kBytes.inMnemonic[byte]) {
       // No operands unless every one is read; those of the instruction before are kept until then.
-      instruction.mnemonic.clear();
+      instruction.mnemonic = {};
       operands.clear();
       return;
     }
+    lowerText[blank] = kBytes.lower[byte];
   }
-  CopyInto(instruction.mnemonic, Slice(text, 0, blank));
-  for (char& c : instruction.mnemonic) c = kBytes.lower[static_cast<unsigned char>(c)];
+  instruction.mnemonic = std::string_view(lowerText, blank);
   if (blank == text.size()) {
     operands.clear();
     instruction.parsed = blank != 0;
     return;
   }
   const std::string_view rest = Slice(text, blank + 1, text.size() - blank - 1);
-  LoweredRoom room;
   OperandTexts parts;  // on the stack: no allocation for the cut
-  if (blank == 0 || !CutOperands(rest, room.For(rest.size()), parts)) {
+  if (blank == 0 || !CutOperands(rest, lowerText + blank + 1, parts)) {
     operands.clear();
     return;
   }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
-  // Parsed in place into the operands of the instruction before: an operand is large, and
-  // building one costs as much as reading it.
+  // Parsed in place into the operands of the instruction before.
   operands.resize(parts.count);
   for (size_t i = 0; i < parts.count; ++i) {
-    if (!ParseOperand(parts.parts[i], jump, operands[i])) {
+    if (!ParseOperand(parts.parts[i], jump, operands[i], spare)) {
       operands.clear();
       return;
     }

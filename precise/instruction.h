@@ -3,14 +3,15 @@
 // imported functions keep their own letter case.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace precise {
 
-enum class RegisterClass { kGeneral, kSegment, kX87, kMmx, kVector, kMask, kOther };
+enum class RegisterClass : uint8_t { kGeneral, kSegment, kX87, kMmx, kVector, kMask, kOther };
 
 // Names are views of the register table's own names (which live as long as the program), so
 // that taking an instruction apart copies no register name.
@@ -21,7 +22,38 @@ struct Register {
   std::string_view full;  // general registers: the 32-bit register it is part of ("eax" for "ah")
 };
 
-enum class OperandKind {
+// The words of a memory operand's fixed tables: size words, segment registers and the 32-bit
+// general registers that may be a base or an index. A memory operand names them by their number
+// here, so that filling one costs a byte.
+inline constexpr std::string_view kTableWords[] = {
+    "",      "byte",  "word",    "dword",   "qword",   "tbyte",  "fword", "xmmword", "ymmword", "zmmword",
+    "mmword", "oword", "es",     "cs",      "ss",      "ds",     "fs",    "gs",      "eax",     "ecx",
+    "edx",   "ebx",   "esp",     "ebp",     "esi",     "edi",
+};
+inline constexpr uint8_t kFirstSizeWord = 1, kFirstSegment = 12, kFirstGeneral32 = 18;
+
+// One of those words, read as a view of it; the default is the empty word (not printed, absent).
+class TableWord {
+ public:
+  constexpr TableWord() = default;
+  explicit constexpr TableWord(uint8_t code) : code_(code) {}
+  constexpr operator std::string_view() const { return kTableWords[code_]; }
+  constexpr bool empty() const { return code_ == 0; }
+  constexpr size_t size() const { return kTableWords[code_].size(); }
+  constexpr uint8_t code() const { return code_; }
+
+  friend constexpr bool operator==(TableWord a, TableWord b) { return a.code_ == b.code_; }
+  friend constexpr bool operator!=(TableWord a, TableWord b) { return a.code_ != b.code_; }
+  friend constexpr bool operator==(TableWord a, std::string_view b) { return std::string_view(a) == b; }
+  friend constexpr bool operator!=(TableWord a, std::string_view b) { return std::string_view(a) != b; }
+  friend constexpr bool operator==(std::string_view a, TableWord b) { return a == std::string_view(b); }
+  friend constexpr bool operator!=(std::string_view a, TableWord b) { return a != std::string_view(b); }
+
+ private:
+  uint8_t code_ = 0;
+};
+
+enum class OperandKind : uint8_t {
   kRegister,
   kImmediate,   // 0x1f, 31
   kMemory,      // dword ptr ss:[ebp-0x8]
@@ -30,43 +62,61 @@ enum class OperandKind {
   kImport,      // <&kernel32.GetVersion>, <jmp.&msvcrt.malloc>
 };
 
+// The texts of an instruction's parts are views of the room its instruction keeps (see
+// Instruction): valid while the instruction lives and is not parsed into again.
 struct Import {
-  std::string module;    // lower case, as the host prints it: "kernel32"
-  std::string function;  // in its own letter case: "GetVersion"
-  bool thunk = false;    // <jmp.&...>: the module's jump to the import
+  std::string_view module;    // lower case, as the host prints it: "kernel32"
+  std::string_view function;  // in its own letter case: "GetVersion"
+  bool thunk = false;         // <jmp.&...>: the module's jump to the import
 };
 
 struct Operand {
   OperandKind kind = OperandKind::kImmediate;
-  std::string text;  // lower case (an import's function name kept in its own case)
-  Register reg;      // kRegister
-  // kImmediate, kCodeTarget, kAddress: the value; kMemory: the displacement as a 32-bit number.
-  uint32_t value = 0;
-  bool isShort = false;  // kCodeTarget: "short"
-  // kMemory
-  // These name words of fixed tables, as views of them.
-  std::string_view size;      // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
-  std::string_view segment;   // "ss", "ds", "fs", ...; empty when not printed
-  std::string_view base, index;  // 32-bit general register names; empty when absent
-  int scale = 1;
-  int64_t displacement = 0;  // signed as written: [ebp-0x8] gives -8
-  bool absolute = false;     // no base and no index: [0x6d8fdc], fs:[0]
-  std::string expression;    // the text between the brackets
+  bool isShort = false;   // kCodeTarget: "short"
+  bool absolute = false;  // kMemory: no base and no index: [0x6d8fdc], fs:[0]
   // kImport, and kMemory whose address is an import slot
   bool hasImport = false;
+  std::string_view text;  // lower case (an import's function name kept in its own case)
+  Register reg;           // kRegister
+  // kImmediate, kCodeTarget, kAddress: the value; kMemory: the displacement as a 32-bit number.
+  uint32_t value = 0;
+  // kMemory
+  TableWord size;         // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
+  TableWord segment;      // "ss", "ds", "fs", ...; empty when not printed
+  TableWord base, index;  // 32-bit general register names; empty when absent
+  int scale = 1;
+  int64_t displacement = 0;     // signed as written: [ebp-0x8] gives -8
+  std::string_view expression;  // the text between the brackets, lower case
   Import import;
+
+  // Provided, so that a new operand (one the operands' vector grows by) gets only the members'
+  // initial values above, not a clearing of all its bytes first: the compiler makes that a
+  // string store instruction, whose start-up costs more than the stores.
+  Operand() {}
 
   // As a signed 32-bit number (immediates): 0xffffffff is -1.
   int32_t Signed() const { return static_cast<int32_t>(value); }
 };
 
 struct Instruction {
-  std::vector<std::string> prefixes;  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne)
-  std::string mnemonic;               // lower case
+  std::vector<std::string_view> prefixes;  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne)
+  std::string_view mnemonic;               // lower case
   std::vector<Operand> operands;
-  std::string text;                   // the whole text as given
+  std::string_view text;                   // the whole text as given
   // False when an operand could not be read; the mnemonic is still set when there is one.
   bool parsed = false;
+  // What the texts above and the operands' texts view: the text as given, its lower-case copy
+  // and the few texts that mix both (an import's name keeps its letter case). On the heap, so
+  // that the views stay valid when the instruction is moved; a copy views its own room.
+  std::unique_ptr<char[]> room;
+  size_t roomSize = 0;
+
+  Instruction() = default;
+  Instruction(Instruction&&) = default;
+  Instruction& operator=(Instruction&&) = default;
+  Instruction(const Instruction& other);
+  Instruction& operator=(const Instruction& other);
+  ~Instruction() = default;
 };
 
 // Never fails: a text it cannot read gives parsed == false.

@@ -26,7 +26,7 @@ std::string_view SizeWords(const PreciseLibrary& library, std::string_view size)
 
 // A constant needs its decimal value beside it.
 bool WithDecimal(const Operand& operand, int32_t& value) {
-  const std::string& words = operand.text;
+  const std::string_view words = operand.text;
   if (!StartsWith(words, "0x") && !StartsWith(words, "-")) return false;  // decimal as written
   value = operand.Signed();
   return (value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF);
@@ -55,8 +55,9 @@ std::string_view FixedWords(const PreciseLibrary& library, std::string_view key)
 
 std::string ConstantWords(const Operand& operand) {
   int32_t value = 0;
-  if (!WithDecimal(operand, value)) return operand.text;
-  return operand.text + "(" + DecimalText(value) + ")";
+  std::string words(operand.text);
+  if (WithDecimal(operand, value)) words += "(" + DecimalText(value) + ")";
+  return words;
 }
 
 std::string AddressWords(const Operand& operand) {

@@ -32,7 +32,7 @@ const X87Arithmetic kX87Arithmetic[] = {
     {"mul", "mul", false}, {"div", "div", false}, {"divr", "div", true},
 };
 
-bool InFixed(const std::string& m) {
+bool InFixed(std::string_view m) {
   for (const std::string_view f : kX87Fixed) {
     if (SameWord(m, f)) return true;
   }
@@ -42,7 +42,7 @@ bool InFixed(const std::string& m) {
 std::string OpWords(const PreciseLibrary& library, const std::string& op) { return Render(library, Form("op." + op)); }
 
 Form X87Arith(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words) {
-  std::string m = in.mnemonic.substr(1);
+  std::string m(in.mnemonic.substr(1));
   const bool integer = !m.empty() && m[0] == 'i';
   if (integer) m = m.substr(1);
   const bool pops = !m.empty() && m.back() == 'p';
@@ -148,7 +148,7 @@ bool AllSameRegister(const Instruction& in) {
 }  // namespace
 
 Form X87Form(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words, std::string_view condition) {
-  const std::string& m = in.mnemonic;
+  const std::string_view m = in.mnemonic;
   const size_t n = in.operands.size();
   if (InFixed(m) && n == 0) return Form(m);
   if (m == "fld"sv && n == 1) {
@@ -177,7 +177,7 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
 }
 
 Form SimdForm(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words) {
-  std::string m = in.mnemonic;
+  std::string m(in.mnemonic);
   const size_t n = in.operands.size();
   bool vector = false;
   for (const Operand& o : in.operands) vector = vector || IsVector(o);

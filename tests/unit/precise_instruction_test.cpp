@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "precise/instruction.h"
 #include "precise/text_helpers.h"
@@ -26,13 +29,13 @@ std::string Describe(const Operand& o) {
     case OperandKind::kAddress:
       return "address " + std::to_string(o.value);
     case OperandKind::kImport:
-      return std::string("import ") + o.import.module + "." + o.import.function + (o.import.thunk ? " thunk" : "");
+      return "import " + std::string(o.import.module) + "." + std::string(o.import.function) + (o.import.thunk ? " thunk" : "");
     case OperandKind::kMemory: {
       std::string d = "mem " + std::string(o.size) + " " + std::string(o.segment) + ":" + std::string(o.base) + "+" +
                       std::string(o.index) + "*" + std::to_string(o.scale) +
                       "+" + std::to_string(o.displacement);
       if (o.absolute) d += " absolute";
-      if (o.hasImport) d += " import " + o.import.module + "." + o.import.function;
+      if (o.hasImport) d += " import " + std::string(o.import.module) + "." + std::string(o.import.function);
       return d;
     }
   }
@@ -40,9 +43,9 @@ std::string Describe(const Operand& o) {
 }
 
 std::string Describe(const Instruction& i) {
-  if (!i.parsed) return "unparsed '" + i.mnemonic + "'";
+  if (!i.parsed) return "unparsed '" + std::string(i.mnemonic) + "'";
   std::string d;
-  for (const std::string& p : i.prefixes) d += p + " ";
+  for (const std::string_view p : i.prefixes) d += std::string(p) + " ";
   d += i.mnemonic;
   for (const Operand& o : i.operands) d += " | " + Describe(o);
   return d;
@@ -119,8 +122,8 @@ TEST(PreciseInstruction, ReadsTheHostDialect) {
 TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   // Everything an instruction holds, with the texts Describe leaves out.
   const auto whole = [](const Instruction& i) {
-    std::string d = Describe(i) + " [" + i.text + "] mnemonic " + i.mnemonic;
-    for (const Operand& o : i.operands) d += " [" + o.text + "] [" + o.expression + "]";
+    std::string d = Describe(i) + " [" + std::string(i.text) + "] mnemonic " + std::string(i.mnemonic);
+    for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression) + "]";
     return d;
   };
   // Each case read into the instruction the case before (and, backwards, the case after) left.
@@ -134,6 +137,40 @@ TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   }
 }
 
+TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
+  // The texts are views of the instruction's room: a copy must view its own, a move must take it
+  // along, and both must hold when the original is read into again or gone.
+  const std::string text = "CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]";
+  const std::string expected = Describe(ParseInstruction(text));
+  std::vector<Instruction> kept;
+  {
+    Instruction original = ParseInstruction(text);
+    Instruction copy = original;
+    Instruction assigned = ParseInstruction("nop");
+    assigned = original;
+    kept.push_back(std::move(copy));
+    kept.push_back(assigned);
+    kept.push_back(std::move(original));
+    kept.push_back(Instruction(kept.front()));
+    precise::ParseInstructionInto("push eax", assigned);  // reads into its own room only
+  }
+  kept.reserve(kept.capacity() * 2);  // moved once more, to new places
+  for (const Instruction& i : kept) {
+    EXPECT_EQ(Describe(i), expected);
+    EXPECT_EQ(i.text, text);
+    ASSERT_EQ(i.operands.size(), 1u);
+    EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
+    EXPECT_EQ(i.operands[0].expression, "<&kernel32.getversion>");
+    EXPECT_EQ(i.operands[0].import.function, "GetVersion");
+  }
+  Instruction movedFrom = ParseInstruction(text);
+  const Instruction taken = std::move(movedFrom);
+  const Instruction copyOfMovedFrom = movedFrom;  // a moved-from instruction is still copied safely
+  precise::ParseInstructionInto(text, movedFrom);
+  EXPECT_EQ(Describe(movedFrom), expected);
+  EXPECT_EQ(Describe(taken), expected);
+}
+
 TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
   const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
   ASSERT_TRUE(i.parsed);
@@ -142,7 +179,7 @@ TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
 }
 
 TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
-  // Over 256 bytes: the lowered copy no longer fits its room on the stack.
+  // Over 256 bytes, longer than the host prints: the instruction's room grows for it.
   std::string terms;
   for (int i = 0; i < 130; ++i) terms += "0+";
   for (const std::string& text :
