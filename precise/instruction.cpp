@@ -115,10 +115,119 @@ bool IsJumpOrCall(std::string_view mnemonic) {
          SameBytesAt(mnemonic, 0, "loop");
 }
 
-// The register of that name (lower case), or null.
-const Register* FindRegister(std::string_view name);
-// A 32-bit general register as the word of a memory operand's base or index.
-TableWord General32Word(const Register* reg);
+}  // namespace
+
+namespace {
+
+// Every register name (at most six letters) packed into a number, for one look-up in a table
+// built once.
+constexpr size_t kLongestRegisterName = 6;
+
+uint64_t PackName(std::string_view name) {
+  uint64_t packed = 0;
+  for (const char c : name) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
+struct RegisterTable {
+  std::vector<std::string> numberedNames;  // "st(0)", "xmm31", ...: the views' storage
+  std::vector<std::pair<uint64_t, Register>> slots;  // open addressing; a key of 0 is free
+  size_t mask = 0;
+
+  static size_t Hash(uint64_t packed) { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 40); }
+
+  void Add(std::string_view name, const Register& reg) {
+    size_t at = Hash(PackName(name)) & mask;
+    while (slots[at].first != 0) at = (at + 1) & mask;
+    slots[at] = {PackName(name), reg};
+  }
+
+  RegisterTable() {
+    size_t count = std::size(kRegisters);
+    for (const NumberedFamily& family : kNumbered) count += static_cast<size_t>(family.count);
+    numberedNames.reserve(count);  // never reallocated: the registers view these strings
+    slots.resize(1024);
+    mask = slots.size() - 1;
+    for (const RegisterRow& row : kRegisters) Add(row.name, Register{row.name, row.cls, row.size, row.full});
+    for (const NumberedFamily& family : kNumbered) {
+      for (int n = 0; n < family.count; ++n) {
+        numberedNames.push_back(std::string(family.stem) + family.open + std::to_string(n) + family.close);
+        const std::string_view name = numberedNames.back();
+        Add(name, Register{name, family.cls, family.size, {}});
+      }
+    }
+  }
+
+  const Register* Find(std::string_view name) const {
+    const uint64_t packed = PackName(name);
+    for (size_t at = Hash(packed) & mask; slots[at].first != 0; at = (at + 1) & mask) {
+      if (slots[at].first == packed) return &slots[at].second;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// Built as the program (or the module) starts: no look-up comes before. A table of the function
+// that looks up would cost that function a guard and a larger frame at every call.
+const RegisterTable kRegisterTable;
+
+// The 32-bit general registers, the most frequent operands, found without the table.
+constexpr Register kGeneral32[] = {
+    {"eax", RegisterClass::kGeneral, 32, "eax"}, {"ecx", RegisterClass::kGeneral, 32, "ecx"},
+    {"edx", RegisterClass::kGeneral, 32, "edx"}, {"ebx", RegisterClass::kGeneral, 32, "ebx"},
+    {"esp", RegisterClass::kGeneral, 32, "esp"}, {"ebp", RegisterClass::kGeneral, 32, "ebp"},
+    {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
+};
+
+inline TableWord General32Word(const Register* reg) {
+  // FindRegister gives the 32-bit general registers from kGeneral32, in the order of the words.
+  const std::less<const Register*> before;
+  if (!before(reg, kGeneral32) && before(reg, std::end(kGeneral32))) {
+    return TableWord(static_cast<uint8_t>(kFirstGeneral32 + (reg - kGeneral32)));
+  }
+  for (uint8_t code = kFirstGeneral32; code < std::size(kTableWords); ++code) {
+    if (kTableWords[code] == reg->name) return TableWord(code);
+  }
+  return {};
+}
+
+// Two letters as one number, for a switch over letter pairs.
+constexpr unsigned PairOf(char first, char second) {
+  return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+}
+
+// "eax" to "edi" by their last two letters: one switch rather than a loop over the eight.
+const Register* FindGeneral32(char second, char third) {
+  switch (PairOf(second, third)) {
+    case PairOf('a', 'x'): return &kGeneral32[0];
+    case PairOf('c', 'x'): return &kGeneral32[1];
+    case PairOf('d', 'x'): return &kGeneral32[2];
+    case PairOf('b', 'x'): return &kGeneral32[3];
+    case PairOf('s', 'p'): return &kGeneral32[4];
+    case PairOf('b', 'p'): return &kGeneral32[5];
+    case PairOf('s', 'i'): return &kGeneral32[6];
+    case PairOf('d', 'i'): return &kGeneral32[7];
+    default: return nullptr;
+  }
+}
+
+const Register* FindRegister(std::string_view name) {
+  if (name.size() == 3 && name[0] == 'e') {
+    if (const Register* reg = FindGeneral32(name[1], name[2])) return reg;
+  }
+  if (name.size() > kLongestRegisterName || name.size() < 2) return nullptr;  // "st(7)", "zmm31"; "k0"
+  // Every register name begins with a letter: numbers and addresses are turned away at once.
+  if (name[0] < 'a' || name[0] > 'z') return nullptr;
+  return kRegisterTable.Find(name);
+}
+
+}  // namespace
+
+namespace {
 
 // An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
 constexpr size_t kMostOperands = 4;
@@ -168,12 +277,10 @@ constexpr ByteTables MakeByteTables() {
 
 constexpr ByteTables kBytes = MakeByteTables();
 
-// One pass over the operands' text: lowers it into `out` (room for text.size() bytes), cuts it
-// at commas outside brackets, parentheses and angle brackets, and notes each piece's first '<'
-// and whether it holds a '['. The byte after a lead byte belongs to its character: it is copied
-// as it is and cuts nothing.
-bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
-  // Local copies: the compiler cannot tell that the bytes written do not change them.
+// One pass over the operands' text, whose lower-case copy is `out`: cuts it at commas outside
+// brackets, parentheses and angle brackets, and notes each piece's first '<' and whether it holds
+// a '['. The byte after a lead byte belongs to its character: it cuts nothing.
+bool CutOperands(std::string_view text, const char* out, OperandTexts& parts) {
   const char* const in = text.data();
   const size_t size = text.size();
   int depth = 0;
@@ -188,7 +295,6 @@ bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
   };
   for (size_t i = 0; i < size; ++i) {
     const unsigned char byte = static_cast<unsigned char>(in[i]);
-    out[i] = kBytes.lower[byte];
     const CutKind kind = kBytes.kind[byte];
     if (kind == CutKind::kOther) continue;  // most bytes, before the switch's jump
     switch (kind) {
@@ -196,9 +302,7 @@ bool CutOperands(std::string_view text, char* out, OperandTexts& parts) {
         break;
       case CutKind::kLead:
         if (i + 1 < size) {
-          out[i] = in[i];
           ++i;
-          out[i] = in[i];
           if (in[i] == '<' && angle == std::string_view::npos) angle = i;
           if (in[i] == '[') bracket = true;
         }
@@ -355,25 +459,76 @@ bool ParseAddressExpression(std::string_view lower, std::string_view original, O
   return true;
 }
 
-// "dword" in "dword ptr ...": the size word, or the empty word.
-TableWord SizeWordOf(std::string_view lower) {
-  // Size words hold no blank: the word, if any, is what comes before the first blank.
-  const size_t blank = FindByte(lower, ' ');
-  if (blank == std::string_view::npos || !SameBytesAt(lower, blank, " ptr ")) return {};
+// Each size word's first letter, which no other size word shares: the word's code, 0 for none.
+constexpr std::array<uint8_t, 256> MakeSizeWordByFirst() {
+  std::array<uint8_t, 256> codes{};
   for (uint8_t code = kFirstSizeWord; code < kFirstSegment; ++code) {
-    const std::string_view size = kTableWords[code];
-    if (size.size() == blank && SameBytesAt(lower, 0, size)) return TableWord(code);
+    codes[static_cast<unsigned char>(kTableWords[code][0])] = code;
   }
-  return {};
+  return codes;
 }
 
-// "ss" in "ss:[...]": the segment register's word, or the empty word.
-TableWord SegmentWordOf(std::string_view lower) {
-  for (uint8_t code = kFirstSegment; code < kFirstGeneral32; ++code) {
-    if (SameBytesAt(lower, 0, kTableWords[code])) return TableWord(code);
+constexpr std::array<uint8_t, 256> kSizeWordByFirst = MakeSizeWordByFirst();
+
+constexpr bool EverySizeWordFoundByFirst() {
+  for (uint8_t code = kFirstSizeWord; code < kFirstSegment; ++code) {
+    if (kSizeWordByFirst[static_cast<unsigned char>(kTableWords[code][0])] != code) return false;
   }
-  return {};
+  return true;
 }
+static_assert(EverySizeWordFoundByFirst(), "two size words begin with the same letter");
+
+// Each size word with " ptr " after it ("dword ptr "), 9 to 12 bytes: compared as its first
+// eight and its last four bytes, two compares of a fixed length.
+struct SizePhrase {
+  char bytes[12] = {};
+  size_t size = 0;
+};
+
+constexpr std::array<SizePhrase, kFirstSegment> MakeSizePhrases() {
+  std::array<SizePhrase, kFirstSegment> phrases{};
+  for (uint8_t code = kFirstSizeWord; code < kFirstSegment; ++code) {
+    SizePhrase& phrase = phrases[code];
+    for (const char c : kTableWords[code]) phrase.bytes[phrase.size++] = c;
+    for (const char c : std::string_view(" ptr ")) phrase.bytes[phrase.size++] = c;
+  }
+  return phrases;
+}
+
+constexpr std::array<SizePhrase, kFirstSegment> kSizePhrases = MakeSizePhrases();
+
+// "dword" in "dword ptr ...": the size word, or the empty word. Size words hold no blank, so
+// the word followed by " ptr " is the text before its first blank.
+TableWord SizeWordOf(std::string_view lower) {
+  if (lower.empty()) return {};
+  const uint8_t code = kSizeWordByFirst[static_cast<unsigned char>(lower[0])];
+  if (code == 0) return {};
+  const SizePhrase& phrase = kSizePhrases[code];
+  if (lower.size() < phrase.size || std::memcmp(lower.data(), phrase.bytes, 8) != 0 ||
+      std::memcmp(lower.data() + phrase.size - 4, phrase.bytes + phrase.size - 4, 4) != 0) {
+    return {};
+  }
+  return TableWord(code);
+}
+
+// "ss" in "ss:[...]" (two bytes): the segment register's word, or the empty word. Every
+// segment register's name ends in 's'.
+TableWord SegmentWordOf(std::string_view lower) {
+  if (lower[1] != 's') return {};
+  switch (lower[0]) {
+    case 'e': return TableWord(kFirstSegment);
+    case 'c': return TableWord(kFirstSegment + 1);
+    case 's': return TableWord(kFirstSegment + 2);
+    case 'd': return TableWord(kFirstSegment + 3);
+    case 'f': return TableWord(kFirstSegment + 4);
+    case 'g': return TableWord(kFirstSegment + 5);
+    default: return {};
+  }
+}
+static_assert(kTableWords[kFirstSegment] == "es" && kTableWords[kFirstSegment + 1] == "cs" &&
+                  kTableWords[kFirstSegment + 2] == "ss" && kTableWords[kFirstSegment + 3] == "ds" &&
+                  kTableWords[kFirstSegment + 4] == "fs" && kTableWords[kFirstSegment + 5] == "gs",
+              "SegmentWordOf names the segments in the order of the table words");
 
 bool ParseMemory(std::string_view lower, std::string_view original, Operand& operand, Spare& spare) {
   size_t at = 0;
@@ -459,97 +614,6 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
 
 }  // namespace
 
-namespace {
-
-// Every register name (at most six letters) packed into a number, for one look-up in a table
-// built once.
-constexpr size_t kLongestRegisterName = 6;
-
-uint64_t PackName(std::string_view name) {
-  uint64_t packed = 0;
-  for (const char c : name) packed = (packed << 8) | static_cast<unsigned char>(c);
-  return packed;
-}
-
-struct RegisterTable {
-  std::vector<std::string> numberedNames;  // "st(0)", "xmm31", ...: the views' storage
-  std::vector<std::pair<uint64_t, Register>> slots;  // open addressing; a key of 0 is free
-  size_t mask = 0;
-
-  static size_t Hash(uint64_t packed) { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 40); }
-
-  void Add(std::string_view name, const Register& reg) {
-    size_t at = Hash(PackName(name)) & mask;
-    while (slots[at].first != 0) at = (at + 1) & mask;
-    slots[at] = {PackName(name), reg};
-  }
-
-  RegisterTable() {
-    size_t count = std::size(kRegisters);
-    for (const NumberedFamily& family : kNumbered) count += static_cast<size_t>(family.count);
-    numberedNames.reserve(count);  // never reallocated: the registers view these strings
-    slots.resize(1024);
-    mask = slots.size() - 1;
-    for (const RegisterRow& row : kRegisters) Add(row.name, Register{row.name, row.cls, row.size, row.full});
-    for (const NumberedFamily& family : kNumbered) {
-      for (int n = 0; n < family.count; ++n) {
-        numberedNames.push_back(std::string(family.stem) + family.open + std::to_string(n) + family.close);
-        const std::string_view name = numberedNames.back();
-        Add(name, Register{name, family.cls, family.size, {}});
-      }
-    }
-  }
-
-  const Register* Find(std::string_view name) const {
-    const uint64_t packed = PackName(name);
-    for (size_t at = Hash(packed) & mask; slots[at].first != 0; at = (at + 1) & mask) {
-      if (slots[at].first == packed) return &slots[at].second;
-    }
-    return nullptr;
-  }
-};
-
-}  // namespace
-
-namespace {
-
-// Built as the program (or the module) starts: no look-up comes before. A table of the function
-// that looks up would cost that function a guard and a larger frame at every call.
-const RegisterTable kRegisterTable;
-
-// The 32-bit general registers, the most frequent operands, found without the table.
-constexpr Register kGeneral32[] = {
-    {"eax", RegisterClass::kGeneral, 32, "eax"}, {"ecx", RegisterClass::kGeneral, 32, "ecx"},
-    {"edx", RegisterClass::kGeneral, 32, "edx"}, {"ebx", RegisterClass::kGeneral, 32, "ebx"},
-    {"esp", RegisterClass::kGeneral, 32, "esp"}, {"ebp", RegisterClass::kGeneral, 32, "ebp"},
-    {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
-};
-
-TableWord General32Word(const Register* reg) {
-  // FindRegister gives the 32-bit general registers from kGeneral32, in the order of the words.
-  const std::less<const Register*> before;
-  if (!before(reg, kGeneral32) && before(reg, std::end(kGeneral32))) {
-    return TableWord(static_cast<uint8_t>(kFirstGeneral32 + (reg - kGeneral32)));
-  }
-  for (uint8_t code = kFirstGeneral32; code < std::size(kTableWords); ++code) {
-    if (kTableWords[code] == reg->name) return TableWord(code);
-  }
-  return {};
-}
-
-const Register* FindRegister(std::string_view name) {
-  if (name.size() == 3 && name[0] == 'e') {
-    for (const Register& reg : kGeneral32) {
-      if (reg.name[1] == name[1] && reg.name[2] == name[2]) return &reg;
-    }
-  }
-  if (name.size() > kLongestRegisterName || name.size() < 2) return nullptr;  // "st(7)", "zmm31"; "k0"
-  // Every register name begins with a letter: numbers and addresses are turned away at once.
-  if (name[0] < 'a' || name[0] > 'z') return nullptr;
-  return kRegisterTable.Find(name);
-}
-
-}  // namespace
 
 bool LookUpRegister(std::string_view name, Register& reg) {
   const Register* found = FindRegister(name);
@@ -602,6 +666,35 @@ Instruction& Instruction::operator=(const Instruction& other) {
   return *this;
 }
 
+namespace {
+
+// `text` (in an instruction's room) with its ASCII letters lowered into `out`, the same bytes of
+// the lower-case copy after it, as LowerAsciiInto does, but eight bytes at a time up to the end:
+// the room goes on past both (see ParseInstructionInto), so the last eight bytes may reach past
+// the text, and the bytes written past `out`'s end fall into the spare room not yet used.
+void LowerInRoom(std::string_view text, char* out) {
+  const char* const in = text.data();
+  const size_t size = text.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i < size; i += 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, in + i, 8);
+    // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
+    const uint64_t inside = size - i >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - i))) - 1;
+    if ((bytes & kHigh & inside) != 0) break;
+    // A byte's top bit marks it as at least 'A', and not above 'Z'; those get 0x20 added.
+    const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
+    const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+    bytes |= (fromA & ~pastZ) >> 2;
+    std::memcpy(out + i, &bytes, 8);
+  }
+  if (i < size) LowerAsciiInto(Slice(text, i, size - i), out + i);
+}
+
+}  // namespace
+
 void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   // As a new instruction, with its room and operands kept (the mnemonic and the operands are
   // replaced below). Every member of Instruction is set here. The room: the text as given, its lower-case copy at the same offsets, and the spare room of
@@ -609,7 +702,7 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   const size_t size = given.size();
   if (instruction.roomSize < 4 * size || instruction.room == nullptr) {
     instruction.roomSize = 4 * size + 64;  // a little more, for the next, longer texts
-    instruction.room.reset(new char[instruction.roomSize]);
+    instruction.room.reset(new char[instruction.roomSize]());  // set: LowerInRoom reads past the text
   }
   char* const original = instruction.room.get();
   char* const lowered = original + size;
@@ -640,16 +733,16 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
   char* const lowerText = lowered + (text.data() - original);  // `text` in lower case
+  // Lowered at once: the mnemonic's bytes are ASCII (or the text is no instruction), so a
+  // double-byte character of the operands is met as it is met from their start.
+  LowerInRoom(text, lowerText);
   size_t blank = 0;
-  for (; blank < text.size() && text[blank] != ' '; ++blank) {
-    const unsigned char byte = static_cast<unsigned char>(text[blank]);
-    if (!kBytes.inMnemonic[byte]) {
-      // No operands unless every one is read; those of the instruction before are kept until then.
-      instruction.mnemonic = {};
-      operands.clear();
-      return;
-    }
-    lowerText[blank] = kBytes.lower[byte];
+  while (blank < text.size() && kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) ++blank;
+  if (blank < text.size() && text[blank] != ' ') {
+    // No operands unless every one is read; those of the instruction before are kept until then.
+    instruction.mnemonic = {};
+    operands.clear();
+    return;
   }
   instruction.mnemonic = std::string_view(lowerText, blank);
   if (blank == text.size()) {
