@@ -96,6 +96,17 @@ const Case kCases[] = {
     {"xchg ax,ax", "xchg | reg ax/16/eax | reg ax/16/eax"},
     {"pop es", "pop | reg es/16"},
     {"mov dword ptr ss:[ebp+0x68],0x0", "mov | mem dword ss:ebp+*1+104 | imm 0 signed 0"},
+    // Every size word and segment register, each told by its first letter.
+    {"mov byte ptr es:[edi],al", "mov | mem byte es:edi+*1+0 | reg al/8/eax"},
+    {"mov word ptr cs:[eax],ax", "mov | mem word cs:eax+*1+0 | reg ax/16/eax"},
+    {"fld qword ptr gs:[eax]", "fld | mem qword gs:eax+*1+0"},
+    {"lgdt fword ptr ds:[eax]", "lgdt | mem fword ds:eax+*1+0"},
+    {"movq mmword ptr ss:[esp],mm0", "movq | mem mmword ss:esp+*1+0 | reg mm0/64"},
+    {"movdqa oword ptr ds:[eax],xmm0", "movdqa | mem oword ds:eax+*1+0 | reg xmm0/128"},
+    {"movaps xmmword ptr ds:[eax],xmm7", "movaps | mem xmmword ds:eax+*1+0 | reg xmm7/128"},
+    {"vmovaps zmmword ptr fs:[eax],zmm31", "vmovaps | mem zmmword fs:eax+*1+0 | reg zmm31/512"},
+    {"MOV ESI,EDI", "mov | reg esi/32/esi | reg edi/32/edi"},
+    {"xchg ebx,edx", "xchg | reg ebx/32/ebx | reg edx/32/edx"},
     // Letters after an import in brackets are read lowered like all others.
     {"MOV EAX,DWORD PTR DS:[<&KERNEL32.GetVersion>+EAX*4]",
      "mov | reg eax/32/eax | mem dword ds:+eax*4+0 import kernel32.GetVersion"},
@@ -111,6 +122,14 @@ const Case kCases[] = {
     {"call dword ptr ds:[<&kernel32.>]", "unparsed 'call'"},
     {"mov eax,0x123456789", "unparsed 'mov'"},
     {"push short 0x1", "unparsed 'push'"},
+    // Near misses of a size word, a segment register and a mnemonic.
+    {"mov eax,dword  ptr ds:[eax]", "unparsed 'mov'"},
+    {"mov eax,dwordptr ds:[eax]", "unparsed 'mov'"},
+    {"mov eax,d ptr ds:[eax]", "unparsed 'mov'"},
+    {"mov eax,byte ptr", "unparsed 'mov'"},
+    {"mov eax,dword ptr xs:[eax]", "unparsed 'mov'"},
+    {"mov eax,dword ptr sx:[eax]", "unparsed 'mov'"},
+    {"mo,v eax", "unparsed ''"},
 };
 
 TEST(PreciseInstruction, ReadsTheHostDialect) {
