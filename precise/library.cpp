@@ -34,6 +34,24 @@ size_t FindMarker(std::string_view line) {
   return std::string_view::npos;
 }
 
+// All the bytes of a key shorter than eight in one word, without a loop over them: two loads of
+// four bytes that overlap, or the first, middle and last byte of a shorter key. The length is part
+// of the word, so that keys of different lengths differ.
+uint64_t ShortKeyBits(std::string_view key) {
+  const size_t n = key.size();
+  const char* p = key.data();
+  if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return (uint64_t{first} | uint64_t{last} << 32) ^ n;
+  }
+  if (n == 0) return 0;
+  return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+         uint64_t{static_cast<unsigned char>(p[n - 1])} << 16 | uint64_t{n} << 24;
+}
+
 uint32_t HashKey(std::string_view key) {
   // Keys are a few ASCII words: their first and last eight bytes (all of a key of up to 16) and
   // their length, multiplied and folded (a key is looked up for every form and most nouns).
@@ -44,7 +62,7 @@ uint32_t HashKey(std::string_view key) {
     std::memcpy(&head, key.data(), 8);
     std::memcpy(&tail, key.data() + n - 8, 8);
   } else {
-    for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(key[i]);
+    head = ShortKeyBits(key);
   }
   const uint64_t hash = (head * 0xFF51AFD7ED558CCDull) ^ (tail * 0xC4CEB9FE1A85EC53ull) ^ (n * 0x9E3779B97F4A7C15ull);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
@@ -54,12 +72,7 @@ uint32_t HashKey(std::string_view key) {
 bool SameKey(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
-  if (n < 8) {
-    for (size_t i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
+  if (n < 8) return ShortKeyBits(a) == ShortKeyBits(b);
   uint64_t x = 0;
   uint64_t y = 0;
   for (size_t i = 0; i + 8 < n; i += 8) {
@@ -115,6 +128,30 @@ CompiledTemplate Compile(std::string key, std::string templ) {
   }
   addText(run, text.size());
   return compiled;
+}
+
+// Copies n bytes; the pieces of a comment are mostly a few bytes long, so those are moved by two
+// loads and stores of fixed size that may overlap rather than by a call.
+inline void CopyPiece(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
 void BuildIndex(PreciseLibrary& library) {
@@ -175,7 +212,7 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
         continue;
       }
     }
-    std::memcpy(room + used, text.data(), text.size());
+    CopyPiece(room + used, text.data(), text.size());
     used += text.size();
   }
   out.append(room, used);
