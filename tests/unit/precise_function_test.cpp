@@ -1,6 +1,7 @@
 // The precise engine on small functions: what each context rule makes of an instruction.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,37 @@ TEST(PreciseFunction, FunctionExtents) {
     }
     EXPECT_EQ(ends, c.ends);
     EXPECT_EQ(byReturn, c.byReturn);
+  }
+}
+
+// The jump targets the analysis finds: from every line of a function to every line, near and
+// far, forward and back; at an address that two lines share, the first of them; none at an
+// address the function lacks.
+TEST(PreciseFunction, JumpTargets) {
+  constexpr size_t kCount = 40;
+  std::vector<uint32_t> addresses;
+  for (size_t i = 0; i < kCount; ++i) addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
+  const auto targetsOf = [&addresses](size_t from, uint32_t target) {
+    std::vector<std::string> texts(addresses.size(), "nop");
+    char text[40];
+    std::snprintf(text, sizeof text, "je short prog.%08x", static_cast<unsigned>(target));
+    texts[from] = text;
+    const precise::FunctionView view = precise::AnalyseFunction(addresses, texts);
+    std::vector<size_t> targets;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+      if (view.facts[i].isJumpTarget) targets.push_back(i);
+    }
+    return targets;
+  };
+  for (size_t from = 0; from < kCount; ++from) {
+    for (size_t to = 0; to < kCount; ++to) {
+      EXPECT_EQ(targetsOf(from, addresses[to]), std::vector<size_t>{to}) << from << " -> " << to;
+    }
+    EXPECT_EQ(targetsOf(from, addresses[kCount / 2] + 2), std::vector<size_t>{}) << from;
+  }
+  for (size_t i = 21; i < kCount; ++i) addresses[i] -= 4;  // lines 20 and 21 share an address
+  for (size_t from : {size_t{0}, size_t{13}, size_t{19}, size_t{21}, size_t{22}, size_t{28}, kCount - 1}) {
+    EXPECT_EQ(targetsOf(from, addresses[20]), std::vector<size_t>{20}) << from;
   }
 }
 
