@@ -1,7 +1,7 @@
 #include "libraries/api_catalogue.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/platform.h"
@@ -27,21 +27,45 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The next blank-separated word of `rest`, which loses it and the blanks after it.
+size_t SkipBlanks(std::string_view text, size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+// The next blank-separated word of `rest`, which loses it and the blanks after it. The line was
+// trimmed at its end, so only blanks in front are skipped.
 std::string_view NextWord(std::string_view& rest) {
-  rest = Trimmed(rest);
-  size_t end = 0;
+  const size_t start = SkipBlanks(rest, 0);
+  size_t end = start;
   while (end < rest.size() && !IsBlank(rest[end])) ++end;
-  const std::string_view word = rest.substr(0, end);
-  rest = Trimmed(rest.substr(end));
+  const std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(SkipBlanks(rest, end));
   return word;
 }
+
+// The last blank of the text; npos when there is none.
+size_t LastBlank(std::string_view text) {
+  for (size_t i = text.size(); i-- > 0;) {
+    if (IsBlank(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The bytes a name may hold, by byte value: letters, digits and '_'.
+struct NameBytes {
+  bool allowed[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c) {
+      allowed[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+  }
+};
+constexpr NameBytes kNameBytes;
 
 bool IsIdentifier(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!letter) return false;
+    if (!kNameBytes.allowed[static_cast<unsigned char>(c)]) return false;
   }
   return !(text[0] >= '0' && text[0] <= '9');
 }
@@ -71,6 +95,7 @@ bool SplitParameters(std::string_view list, std::vector<std::string_view>& piece
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < list.size(); ++i) {
+    if (static_cast<unsigned char>(list[i]) > ',') continue;  // letters and most of a type: none of "(),"
     if (list[i] == '(') ++depth;
     if (list[i] == ')' && --depth < 0) return false;
     if (list[i] == ',' && depth == 0) {
@@ -84,8 +109,6 @@ bool SplitParameters(std::string_view list, std::vector<std::string_view>& piece
   return true;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether the module name is already as ModuleKey makes it: no capital letter, no ".dll" ending.
 bool IsModuleKey(std::string_view module) {
   for (char c : module) {
@@ -94,28 +117,36 @@ bool IsModuleKey(std::string_view module) {
   return !(module.size() > 4 && module.substr(module.size() - 4) == ".dll");
 }
 
-// The module name without a ".dll" ending in any case; its letters still to be lowered.
-std::string_view WithoutDll(std::string_view module) {
-  if (module.size() <= 4) return module;
-  const std::string_view end = module.substr(module.size() - 4);
-  const bool dll = end[0] == '.' && Lower(end[1]) == 'd' && Lower(end[2]) == 'l' && Lower(end[3]) == 'l';
-  return dll ? module.substr(0, module.size() - 4) : module;
-}
-
-// FNV-1a over the words of a key, each followed by a byte no word of a record holds; the first
-// word lowered when it is a module name as a caller wrote it.
-constexpr uint32_t kHashStart = 2166136261u;
-uint32_t HashWord(uint32_t hash, std::string_view word, bool lower = false) {
-  for (char c : word) hash = (hash ^ static_cast<unsigned char>(lower ? Lower(c) : c)) * 16777619u;
-  return (hash ^ 0x0Au) * 16777619u;
-}
-
-bool SameLowered(std::string_view key, std::string_view written) {
-  if (key.size() != written.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (key[i] != Lower(written[i])) return false;
+// The hash of a key of a few short words, each taken eight bytes at a time and its length, so
+// that ("ab", "c") and ("a", "bc") differ.
+constexpr uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kHashFactor = 0xFF51AFD7ED558CCDull;
+uint64_t HashWord(uint64_t hash, std::string_view word) {
+  const char* p = word.data();
+  const size_t size = word.size();
+  size_t n = size;
+  for (; n > 8; p += 8, n -= 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, p, 8);
+    hash = (hash ^ bytes) * kHashFactor;
+    hash ^= hash >> 32;
   }
-  return true;
+  // The rest: the word's last eight bytes (which may overlap those above), else two fours that
+  // may overlap, else the few bytes one by one.
+  uint64_t last = 0;
+  if (size >= 8) {
+    std::memcpy(&last, word.data() + size - 8, 8);
+  } else if (size >= 4) {
+    uint32_t first4 = 0;
+    uint32_t last4 = 0;
+    std::memcpy(&first4, p, 4);
+    std::memcpy(&last4, p + size - 4, 4);
+    last = first4 | uint64_t{last4} << 32;
+  } else {
+    for (size_t i = 0; i < size; ++i) last = last << 8 | static_cast<unsigned char>(p[i]);
+  }
+  hash = (hash ^ last ^ uint64_t{size} << 56) * kHashFactor;
+  return hash ^ (hash >> 32);
 }
 
 // Room for `records` keys at most half full, a power of two.
@@ -125,29 +156,28 @@ size_t TableSize(size_t records) {
   return size;
 }
 
-// The place of the function `name` of `module` (a key, or a name as written when `lowered`) in
-// the index: the one holding it, else the free one where it would go.
-size_t IndexPlace(const ApiCatalogue& c, std::string_view module, std::string_view name, bool lowered) {
+// The place of the function `name` of `module` (a key) in the index: the one holding it, else
+// the free one where it would go.
+size_t IndexPlace(const ApiCatalogue& c, std::string_view module, std::string_view name) {
   const size_t mask = c.index.places.size() - 1;
-  size_t place = HashWord(HashWord(kHashStart, module, lowered), name) & mask;
+  size_t place = static_cast<size_t>(HashWord(HashWord(kHashStart, module), name)) & mask;
   for (; c.index.places[place] != 0; place = (place + 1) & mask) {
     const ApiFunction& f = c.functions[c.index.places[place] - 1];
-    if (f.name == name && (lowered ? SameLowered(f.module, module) : f.module == module)) break;
+    if (f.name == name && f.module == module) break;
   }
   return place;
 }
 
-const ApiFunction* IndexFind(const ApiCatalogue& c, std::string_view module, std::string_view name,
-                             bool lowered = false) {
+const ApiFunction* IndexFind(const ApiCatalogue& c, std::string_view module, std::string_view name) {
   if (c.index.places.empty()) return nullptr;
-  const uint32_t at = c.index.places[IndexPlace(c, module, name, lowered)];
+  const uint32_t at = c.index.places[IndexPlace(c, module, name)];
   return at == 0 ? nullptr : &c.functions[at - 1];
 }
 
 // Adds the function about to be appended to `functions`; false when the module has one of that
 // name already.
 bool IndexAdd(ApiCatalogue& c, std::string_view module, std::string_view name) {
-  const size_t place = IndexPlace(c, module, name, false);
+  const size_t place = IndexPlace(c, module, name);
   if (c.index.places[place] != 0) return false;
   c.index.places[place] = static_cast<uint32_t>(c.functions.size() + 1);
   ++c.index.count;
@@ -177,8 +207,8 @@ class NoteTable {
  private:
   size_t Place(ApiNote::Kind kind, std::string_view module, std::string_view name, std::string_view parameter) const {
     const size_t mask = places_.size() - 1;
-    const uint32_t hash = HashWord(HashWord(HashWord((kHashStart ^ kind) * 16777619u, module), name), parameter);
-    size_t place = hash & mask;
+    const uint64_t hash = HashWord(HashWord(HashWord(kHashStart + kind, module), name), parameter);
+    size_t place = static_cast<size_t>(hash) & mask;
     for (; places_[place] != 0; place = (place + 1) & mask) {
       const ApiNote& n = notes_[places_[place] - 1];
       if (n.kind == kind && n.parameter == parameter && n.name == name && n.module == module) break;
@@ -198,7 +228,8 @@ class Parser {
   void Line(std::string_view line, int number) {
     line_ = number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (Trimmed(line).empty() || Trimmed(line).front() == ';') return;
+    line = Trimmed(line);
+    if (line.empty() || line.front() == ';') return;
     std::string_view rest = line;
     const std::string_view word = NextWord(rest);
     if (word == kFunctionWord) return Function(rest);
@@ -253,7 +284,7 @@ class Parser {
         f.variadic = true;
         continue;
       }
-      const size_t blank = piece.find_last_of(" \t");
+      const size_t blank = LastBlank(piece);
       if (blank == std::string_view::npos) return Problem("function: a parameter needs a type and a name (? for none)");
       ApiParameter p;
       p.type = Trimmed(piece.substr(0, blank));
@@ -298,7 +329,7 @@ class Parser {
   }
 
   void WideType(std::string_view rest) {
-    const size_t blank = rest.find_last_of(" \t");
+    const size_t blank = LastBlank(rest);
     const int bytes = blank == std::string_view::npos ? -1 : SmallNumber(rest.substr(blank + 1));
     if (bytes <= 4) return Problem("type: a type name and its size in bytes (more than 4) must follow");
     c_.wideTypes.push_back({Trimmed(rest.substr(0, blank)), bytes, line_});
@@ -379,12 +410,23 @@ void Resolve(ApiCatalogue& c, const NoteTable& notes) {
   }
 }
 
+// The lines of the text, the last one counted even when no line end follows it.
+size_t CountLines(std::string_view bytes) {
+  size_t lines = 1;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;) {
+    ++lines;
+    ++at;
+  }
+  return lines;
+}
+
 // The catalogue held in `text`, which it keeps.
 ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
   ApiCatalogue catalogue;
   catalogue.text = std::move(text);
   std::string_view bytes = *catalogue.text;
-  const size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  const size_t lines = CountLines(bytes);
   catalogue.functions.reserve(lines);
   catalogue.index.places.assign(TableSize(lines), 0);
   Parser parser(catalogue, lines);
@@ -424,9 +466,8 @@ bool LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue) {
 }
 
 const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_view module, std::string_view name) {
-  if (const ApiFunction* found = IndexFind(catalogue, WithoutDll(module), name, true)) return found;
-  if (catalogue.aliases.empty()) return nullptr;
   const std::string key = ModuleKey(module);
+  if (const ApiFunction* found = IndexFind(catalogue, key, name)) return found;
   for (const ApiAlias& alias : catalogue.aliases) {
     const std::string& p = alias.pattern;
     const bool matches = !p.empty() && p.back() == '*' ? key.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 &&
