@@ -223,6 +223,11 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
   PreciseLibrary library;
   const std::string_view text(bytes.c_str());  // a zero byte ends the content
+  // Room for every line at once: the lines and templates are not moved again as they come.
+  size_t lineCount = 1;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lineCount;
+  library.lines.reserve(lineCount);
+  library.templates.reserve(lineCount);
   int number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -241,7 +246,7 @@ PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
       entry.hasMarker = true;
       entry.key = std::string(TrimBlanks(line.substr(0, marker)));
       entry.templ = std::string(TrimBlanks(line.substr(marker + std::string_view(kPreciseCommentMarker).size())));
-      library.templates.emplace(entry.key, entry.templ);  // the first line of a key wins
+      library.templates.try_emplace(entry.key, entry.templ);  // the first line of a key wins
     }
     library.lines.push_back(std::move(entry));
   }
