@@ -184,34 +184,45 @@ bool IndexAdd(ApiCatalogue& c, std::string_view module, std::string_view name) {
   return true;
 }
 
-// The notes by kind, module, name and parameter (the words a note's line gives, the others
-// empty), so that a duplicate is refused and a function finds its own; the same open addressing.
+// What a note belongs to: its kind, module and function name (empty for a common gloss), hashed
+// once for the lookups of all the parameters of one function.
+struct NoteOwner {
+  ApiNote::Kind kind;
+  std::string_view module;
+  std::string_view name;
+  uint64_t hash;
+};
+
+NoteOwner OwnerOf(ApiNote::Kind kind, std::string_view module, std::string_view name) {
+  return {kind, module, name, HashWord(HashWord(kHashStart + kind, module), name)};
+}
+
+// The notes by owner and parameter, so that a duplicate is refused and a function finds its own;
+// the same open addressing as the index.
 class NoteTable {
  public:
   NoteTable(const std::vector<ApiNote>& notes, size_t records) : notes_(notes), places_(TableSize(records), 0) {}
 
-  // The note of that key, or null.
-  const ApiNote* Find(ApiNote::Kind kind, std::string_view module, std::string_view name,
-                      std::string_view parameter) const {
-    const uint32_t at = places_[Place(kind, module, name, parameter)];
+  // The note of that owner and parameter (empty for a description), or null.
+  const ApiNote* Find(const NoteOwner& owner, std::string_view parameter) const {
+    const uint32_t at = places_[Place(owner, parameter)];
     return at == 0 ? nullptr : &notes_[at - 1];
   }
   // Adds the note about to be appended to the notes; the one already there when the key has one.
   const ApiNote* Add(const ApiNote& note) {
-    const size_t place = Place(note.kind, note.module, note.name, note.parameter);
+    const size_t place = Place(OwnerOf(note.kind, note.module, note.name), note.parameter);
     if (places_[place] != 0) return &notes_[places_[place] - 1];
     places_[place] = static_cast<uint32_t>(notes_.size() + 1);
     return nullptr;
   }
 
  private:
-  size_t Place(ApiNote::Kind kind, std::string_view module, std::string_view name, std::string_view parameter) const {
+  size_t Place(const NoteOwner& owner, std::string_view parameter) const {
     const size_t mask = places_.size() - 1;
-    const uint64_t hash = HashWord(HashWord(HashWord(kHashStart + kind, module), name), parameter);
-    size_t place = static_cast<size_t>(hash) & mask;
+    size_t place = static_cast<size_t>(HashWord(owner.hash, parameter)) & mask;
     for (; places_[place] != 0; place = (place + 1) & mask) {
       const ApiNote& n = notes_[places_[place] - 1];
-      if (n.kind == kind && n.parameter == parameter && n.name == name && n.module == module) break;
+      if (n.kind == owner.kind && n.parameter == parameter && n.name == owner.name && n.module == owner.module) break;
     }
     return place;
   }
@@ -384,28 +395,29 @@ void Resolve(ApiCatalogue& c, const NoteTable& notes) {
     IndexAdd(c, f.module, f.name);
     c.functions.push_back(std::move(f));
   }
-  // The note for the function itself, else for its name without the A or W.
-  auto take = [&](ApiNote::Kind kind, const ApiFunction& f, std::string_view parameter) -> std::string_view {
-    const ApiNote* found = notes.Find(kind, f.module, f.name, parameter);
-    if (found == nullptr && EndsInAW(f.name)) {
-      found = notes.Find(kind, f.module, f.name.substr(0, f.name.size() - 1), parameter);
-    }
-    if (found == nullptr) return {};
+  // The note of the function itself, else of its name without the A or W; marked as taken.
+  const auto take = [&](const NoteOwner& own, const NoteOwner* pair, std::string_view parameter) {
+    const ApiNote* found = notes.Find(own, parameter);
+    if (found == nullptr && pair != nullptr) found = notes.Find(*pair, parameter);
+    if (found == nullptr) return std::string_view();
     c.notes[found - c.notes.data()].used = true;
     return found->text;
   };
+  const NoteOwner common = OwnerOf(ApiNote::kCommonGloss, {}, {});
   for (ApiFunction& f : c.functions) {
-    f.description = take(ApiNote::kDescription, f, {});
+    const bool paired = EndsInAW(f.name);
+    const std::string_view pairName = f.name.substr(0, f.name.size() - 1);
+    NoteOwner own = OwnerOf(ApiNote::kDescription, f.module, f.name);
+    NoteOwner pair = paired ? OwnerOf(ApiNote::kDescription, f.module, pairName) : own;
+    f.description = take(own, paired ? &pair : nullptr, {});
+    if (f.parameters.empty()) continue;
+    own = OwnerOf(ApiNote::kGloss, f.module, f.name);
+    if (paired) pair = OwnerOf(ApiNote::kGloss, f.module, pairName);
     for (ApiParameter& p : f.parameters) {
       p.slots = p.type.find('*') == std::string_view::npos ? SlotsOf(p.type, wide) : 1;
       if (p.name.empty()) continue;
-      p.gloss = take(ApiNote::kGloss, f, p.name);
-      if (p.gloss.empty()) {
-        if (const ApiNote* common = notes.Find(ApiNote::kCommonGloss, {}, {}, p.name)) {
-          c.notes[common - c.notes.data()].used = true;
-          p.gloss = common->text;
-        }
-      }
+      p.gloss = take(own, paired ? &pair : nullptr, p.name);
+      if (p.gloss.empty()) p.gloss = take(common, nullptr, p.name);
     }
   }
 }
