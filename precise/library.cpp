@@ -76,9 +76,18 @@ bool SameWords(const KeyWords& a, const KeyWords& b) {
   return a.head == b.head && a.tail == b.tail && a.size == b.size;
 }
 
-// The bytes between the first and last eight of two keys of the same length over 16.
+// The bytes between the first and last eight of two keys of the same length over 16, eight at a
+// time in the function rather than by a call, which would cost every look-up the saving of
+// registers around it.
 bool SameMiddle(std::string_view a, std::string_view b) {
-  return std::memcmp(a.data() + 8, b.data() + 8, a.size() - 16) == 0;
+  for (size_t i = 8; i + 8 < a.size(); i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
