@@ -1,6 +1,8 @@
 #include "libraries/api_catalogue.h"
 
 #include <cstddef>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/platform.h"
 
@@ -25,21 +27,45 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The next blank-separated word of `rest`, which loses it and the blanks after it.
+size_t SkipBlanks(std::string_view text, size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+// The next blank-separated word of `rest`, which loses it and the blanks after it. The line was
+// trimmed at its end, so only blanks in front are skipped.
 std::string_view NextWord(std::string_view& rest) {
-  rest = Trimmed(rest);
-  size_t end = 0;
+  const size_t start = SkipBlanks(rest, 0);
+  size_t end = start;
   while (end < rest.size() && !IsBlank(rest[end])) ++end;
-  const std::string_view word = rest.substr(0, end);
-  rest = Trimmed(rest.substr(end));
+  const std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(SkipBlanks(rest, end));
   return word;
 }
+
+// The last blank of the text; npos when there is none.
+size_t LastBlank(std::string_view text) {
+  for (size_t i = text.size(); i-- > 0;) {
+    if (IsBlank(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The bytes a name may hold, by byte value: letters, digits and '_'.
+struct NameBytes {
+  bool allowed[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c) {
+      allowed[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+  }
+};
+constexpr NameBytes kNameBytes;
 
 bool IsIdentifier(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!letter) return false;
+    if (!kNameBytes.allowed[static_cast<unsigned char>(c)]) return false;
   }
   return !(text[0] >= '0' && text[0] <= '9');
 }
@@ -69,6 +95,7 @@ bool SplitParameters(std::string_view list, std::vector<std::string_view>& piece
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < list.size(); ++i) {
+    if (static_cast<unsigned char>(list[i]) > ',') continue;  // letters and most of a type: none of "(),"
     if (list[i] == '(') ++depth;
     if (list[i] == ')' && --depth < 0) return false;
     if (list[i] == ',' && depth == 0) {
@@ -82,18 +109,138 @@ bool SplitParameters(std::string_view list, std::vector<std::string_view>& piece
   return true;
 }
 
-std::string FunctionKey(std::string_view module, std::string_view name) {
-  return ModuleKey(module) + "!" + std::string(name);
+// Whether the module name is already as ModuleKey makes it: no capital letter, no ".dll" ending.
+bool IsModuleKey(std::string_view module) {
+  for (char c : module) {
+    if (c >= 'A' && c <= 'Z') return false;
+  }
+  return !(module.size() > 4 && module.substr(module.size() - 4) == ".dll");
 }
+
+// The hash of a key of a few short words, each taken eight bytes at a time and its length, so
+// that ("ab", "c") and ("a", "bc") differ.
+constexpr uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kHashFactor = 0xFF51AFD7ED558CCDull;
+uint64_t HashWord(uint64_t hash, std::string_view word) {
+  const char* p = word.data();
+  const size_t size = word.size();
+  size_t n = size;
+  for (; n > 8; p += 8, n -= 8) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, p, 8);
+    hash = (hash ^ bytes) * kHashFactor;
+    hash ^= hash >> 32;
+  }
+  // The rest: the word's last eight bytes (which may overlap those above), else two fours that
+  // may overlap, else the few bytes one by one.
+  uint64_t last = 0;
+  if (size >= 8) {
+    std::memcpy(&last, word.data() + size - 8, 8);
+  } else if (size >= 4) {
+    uint32_t first4 = 0;
+    uint32_t last4 = 0;
+    std::memcpy(&first4, p, 4);
+    std::memcpy(&last4, p + size - 4, 4);
+    last = first4 | uint64_t{last4} << 32;
+  } else {
+    for (size_t i = 0; i < size; ++i) last = last << 8 | static_cast<unsigned char>(p[i]);
+  }
+  hash = (hash ^ last ^ uint64_t{size} << 56) * kHashFactor;
+  return hash ^ (hash >> 32);
+}
+
+// Room for `records` keys at most half full, a power of two.
+size_t TableSize(size_t records) {
+  size_t size = 16;
+  while (size < 2 * records) size *= 2;
+  return size;
+}
+
+// The place of the function `name` of `module` (a key) in the index: the one holding it, else
+// the free one where it would go.
+size_t IndexPlace(const ApiCatalogue& c, std::string_view module, std::string_view name) {
+  const size_t mask = c.index.places.size() - 1;
+  size_t place = static_cast<size_t>(HashWord(HashWord(kHashStart, module), name)) & mask;
+  for (; c.index.places[place] != 0; place = (place + 1) & mask) {
+    const ApiFunction& f = c.functions[c.index.places[place] - 1];
+    if (f.name == name && f.module == module) break;
+  }
+  return place;
+}
+
+const ApiFunction* IndexFind(const ApiCatalogue& c, std::string_view module, std::string_view name) {
+  if (c.index.places.empty()) return nullptr;
+  const uint32_t at = c.index.places[IndexPlace(c, module, name)];
+  return at == 0 ? nullptr : &c.functions[at - 1];
+}
+
+// Adds the function about to be appended to `functions`; false when the module has one of that
+// name already.
+bool IndexAdd(ApiCatalogue& c, std::string_view module, std::string_view name) {
+  const size_t place = IndexPlace(c, module, name);
+  if (c.index.places[place] != 0) return false;
+  c.index.places[place] = static_cast<uint32_t>(c.functions.size() + 1);
+  ++c.index.count;
+  return true;
+}
+
+// What a note belongs to: its kind, module and function name (empty for a common gloss), hashed
+// once for the lookups of all the parameters of one function.
+struct NoteOwner {
+  ApiNote::Kind kind;
+  std::string_view module;
+  std::string_view name;
+  uint64_t hash;
+};
+
+NoteOwner OwnerOf(ApiNote::Kind kind, std::string_view module, std::string_view name) {
+  return {kind, module, name, HashWord(HashWord(kHashStart + kind, module), name)};
+}
+
+// The notes by owner and parameter, so that a duplicate is refused and a function finds its own;
+// the same open addressing as the index.
+class NoteTable {
+ public:
+  NoteTable(const std::vector<ApiNote>& notes, size_t records) : notes_(notes), places_(TableSize(records), 0) {}
+
+  // The note of that owner and parameter (empty for a description), or null.
+  const ApiNote* Find(const NoteOwner& owner, std::string_view parameter) const {
+    const uint32_t at = places_[Place(owner, parameter)];
+    return at == 0 ? nullptr : &notes_[at - 1];
+  }
+  // Adds the note about to be appended to the notes; the one already there when the key has one.
+  const ApiNote* Add(const ApiNote& note) {
+    const size_t place = Place(OwnerOf(note.kind, note.module, note.name), note.parameter);
+    if (places_[place] != 0) return &notes_[places_[place] - 1];
+    places_[place] = static_cast<uint32_t>(notes_.size() + 1);
+    return nullptr;
+  }
+
+ private:
+  size_t Place(const NoteOwner& owner, std::string_view parameter) const {
+    const size_t mask = places_.size() - 1;
+    size_t place = static_cast<size_t>(HashWord(owner.hash, parameter)) & mask;
+    for (; places_[place] != 0; place = (place + 1) & mask) {
+      const ApiNote& n = notes_[places_[place] - 1];
+      if (n.kind == owner.kind && n.parameter == parameter && n.name == owner.name && n.module == owner.module) break;
+    }
+    return place;
+  }
+
+  const std::vector<ApiNote>& notes_;
+  std::vector<uint32_t> places_;
+};
 
 class Parser {
  public:
-  explicit Parser(ApiCatalogue& catalogue) : c_(catalogue) {}
+  // `lines`: how many lines the text has, which bounds the records.
+  Parser(ApiCatalogue& catalogue, size_t lines) : c_(catalogue), notes_(catalogue.notes, lines) {}
 
   void Line(std::string_view line, int number) {
     line_ = number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (Trimmed(line).empty() || Trimmed(line).front() == ';') return;
+    line = Trimmed(line);
+    if (line.empty() || line.front() == ';') return;
     std::string_view rest = line;
     const std::string_view word = NextWord(rest);
     if (word == kFunctionWord) return Function(rest);
@@ -104,6 +251,8 @@ class Parser {
     Problem("unknown line: it must begin with a record word or ';'");
   }
 
+  const NoteTable& Notes() const { return notes_; }
+
  private:
   void Problem(std::string message) { c_.problems.push_back({line_, std::move(message)}); }
 
@@ -111,11 +260,11 @@ class Parser {
     ApiFunction f;
     f.line = line_;
     f.hasPrototype = true;
-    f.module = std::string(NextWord(rest));
-    f.name = std::string(NextWord(rest));
+    f.module = NextWord(rest);
+    f.name = NextWord(rest);
     const std::string_view convention = NextWord(rest);
     const std::string_view stack = NextWord(rest);
-    if (!IsModuleName(f.module) || f.module != ModuleKey(f.module)) {
+    if (!IsModuleName(f.module) || !IsModuleKey(f.module)) {
       return Problem("function: the module must be a lower-case name without .dll");
     }
     if (!IsIdentifier(f.name)) return Problem("function: the name is not a function name");
@@ -132,33 +281,34 @@ class Parser {
     if (open == std::string_view::npos || rest.back() != ')') {
       return Problem("function: the parameters must follow in parentheses at the end of the line");
     }
-    f.returnType = std::string(Trimmed(rest.substr(0, open)));
+    f.returnType = Trimmed(rest.substr(0, open));
     if (f.returnType.empty()) return Problem("function: the return type is missing");
-    std::vector<std::string_view> pieces;
-    if (!SplitParameters(rest.substr(open + 1, rest.size() - open - 2), pieces)) {
+    pieces_.clear();
+    if (!SplitParameters(rest.substr(open + 1, rest.size() - open - 2), pieces_)) {
       return Problem("function: the parentheses of the parameters do not pair up");
     }
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      const std::string_view piece = pieces[i];
+    f.parameters.reserve(pieces_.size());
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      const std::string_view piece = pieces_[i];
       if (piece == "...") {
-        if (i + 1 != pieces.size()) return Problem("function: \"...\" must be the last parameter");
+        if (i + 1 != pieces_.size()) return Problem("function: \"...\" must be the last parameter");
         f.variadic = true;
         continue;
       }
-      const size_t blank = piece.find_last_of(" \t");
+      const size_t blank = LastBlank(piece);
       if (blank == std::string_view::npos) return Problem("function: a parameter needs a type and a name (? for none)");
       ApiParameter p;
-      p.type = std::string(Trimmed(piece.substr(0, blank)));
+      p.type = Trimmed(piece.substr(0, blank));
       const std::string_view name = piece.substr(blank + 1);
       if (name != "?") {
         if (!IsIdentifier(name)) return Problem("function: a parameter's name must be a name or ?");
-        p.name = std::string(name);
+        p.name = name;
       }
-      f.parameters.push_back(std::move(p));
+      f.parameters.push_back(p);
     }
-    if (!c_.index.emplace(FunctionKey(f.module, f.name), c_.functions.size()).second) {
-      return Problem("duplicate function " + f.module + "." + f.name + " (first on line " +
-                     std::to_string(c_.functions[c_.index[FunctionKey(f.module, f.name)]].line) + ")");
+    if (!IndexAdd(c_, f.module, f.name)) {
+      return Problem("duplicate function " + std::string(f.module) + "." + std::string(f.name) + " (first on line " +
+                     std::to_string(IndexFind(c_, f.module, f.name)->line) + ")");
     }
     c_.functions.push_back(std::move(f));
   }
@@ -167,33 +317,33 @@ class Parser {
     ApiNote note;
     note.kind = kind;
     note.line = line_;
-    note.module = std::string(NextWord(rest));
+    note.module = NextWord(rest);
     if (kind == ApiNote::kGloss && note.module == "*") {
       note.kind = ApiNote::kCommonGloss;
-      note.module.clear();
+      note.module = {};
     } else {
-      note.name = std::string(NextWord(rest));
-      if (!IsModuleName(note.module) || note.module != ModuleKey(note.module) || !IsIdentifier(note.name)) {
+      note.name = NextWord(rest);
+      if (!IsModuleName(note.module) || !IsModuleKey(note.module) || !IsIdentifier(note.name)) {
         return Problem("a lower-case module and a function name must follow the record word");
       }
     }
     if (note.kind != ApiNote::kDescription) {
-      note.parameter = std::string(NextWord(rest));
+      note.parameter = NextWord(rest);
       if (!IsIdentifier(note.parameter)) return Problem("gloss: the parameter's name is missing");
     }
-    note.text = std::string(rest);
+    note.text = rest;
     if (note.text.empty()) return Problem("the text is missing");
-    const std::string key = std::to_string(note.kind) + note.module + "!" + note.name + "!" + note.parameter;
-    const auto [first, fresh] = noteLines_.emplace(key, line_);
-    if (!fresh) return Problem("duplicate text for the same entry (first on line " + std::to_string(first->second) + ")");
-    c_.notes.push_back(std::move(note));
+    if (const ApiNote* first = notes_.Add(note)) {
+      return Problem("duplicate text for the same entry (first on line " + std::to_string(first->line) + ")");
+    }
+    c_.notes.push_back(note);
   }
 
   void WideType(std::string_view rest) {
-    const size_t blank = rest.find_last_of(" \t");
+    const size_t blank = LastBlank(rest);
     const int bytes = blank == std::string_view::npos ? -1 : SmallNumber(rest.substr(blank + 1));
     if (bytes <= 4) return Problem("type: a type name and its size in bytes (more than 4) must follow");
-    c_.wideTypes.push_back({std::string(Trimmed(rest.substr(0, blank))), bytes, line_});
+    c_.wideTypes.push_back({Trimmed(rest.substr(0, blank)), bytes, line_});
   }
 
   void Alias(std::string_view rest) {
@@ -209,64 +359,98 @@ class Parser {
 
   ApiCatalogue& c_;
   int line_ = 0;
-  std::unordered_map<std::string, int> noteLines_;
+  NoteTable notes_;
+  std::vector<std::string_view> pieces_;  // of the parameter list at hand
 };
 
 // The slots an argument of the type takes on the stack.
-int SlotsOf(const std::string& type, const std::unordered_map<std::string, int>& wide) {
-  std::string_view bare = type;
-  if (bare.substr(0, 6) == "const ") bare.remove_prefix(6);
-  const auto found = wide.find(std::string(bare));
+int SlotsOf(std::string_view type, const std::unordered_map<std::string_view, int>& wide) {
+  if (type.substr(0, 6) == "const ") type.remove_prefix(6);
+  const auto found = wide.find(type);
   return found == wide.end() ? 1 : (found->second + 3) / 4;
 }
 
-bool EndsInAW(const std::string& name) {
+bool EndsInAW(std::string_view name) {
   return name.size() > 1 && (name.back() == 'A' || name.back() == 'W');
 }
 
 // Gives every function its description and its parameters their slots and glosses.
-void Resolve(ApiCatalogue& c) {
-  std::unordered_map<std::string, int> wide;
+void Resolve(ApiCatalogue& c, const NoteTable& notes) {
+  std::unordered_map<std::string_view, int> wide;
   for (const ApiWideType& t : c.wideTypes) wide.emplace(t.type, t.bytes);
-  std::unordered_map<std::string, ApiNote*> descriptions, glosses, common;
-  for (ApiNote& note : c.notes) {
-    if (note.kind == ApiNote::kDescription) descriptions.emplace(FunctionKey(note.module, note.name), &note);
-    if (note.kind == ApiNote::kGloss) glosses.emplace(FunctionKey(note.module, note.name) + "!" + note.parameter, &note);
-    if (note.kind == ApiNote::kCommonGloss) common.emplace(note.parameter, &note);
-  }
   // A description with no prototype of its own nor of an A/W form still names a function.
-  for (ApiNote& note : c.notes) {
+  std::string paired;
+  for (const ApiNote& note : c.notes) {
     if (note.kind != ApiNote::kDescription) continue;
-    const std::string key = FunctionKey(note.module, note.name);
-    if (c.index.count(key) || c.index.count(key + "A") || c.index.count(key + "W")) continue;
+    if (IndexFind(c, note.module, note.name)) continue;
+    paired.assign(note.name.data(), note.name.size());
+    paired += 'A';
+    if (IndexFind(c, note.module, paired)) continue;
+    paired.back() = 'W';
+    if (IndexFind(c, note.module, paired)) continue;
     ApiFunction f;
     f.module = note.module;
     f.name = note.name;
     f.line = note.line;
-    c.index.emplace(key, c.functions.size());
+    IndexAdd(c, f.module, f.name);
     c.functions.push_back(std::move(f));
   }
-  // The note for the function itself, else for its name without the A or W.
-  auto take = [](const std::unordered_map<std::string, ApiNote*>& notes, const std::string& key,
-                 const std::string& pairKey) -> ApiNote* {
-    auto found = notes.find(key);
-    if (found == notes.end() && !pairKey.empty()) found = notes.find(pairKey);
-    if (found == notes.end()) return nullptr;
-    found->second->used = true;
-    return found->second;
+  // The note of the function itself, else of its name without the A or W; marked as taken.
+  const auto take = [&](const NoteOwner& own, const NoteOwner* pair, std::string_view parameter) {
+    const ApiNote* found = notes.Find(own, parameter);
+    if (found == nullptr && pair != nullptr) found = notes.Find(*pair, parameter);
+    if (found == nullptr) return std::string_view();
+    c.notes[found - c.notes.data()].used = true;
+    return found->text;
   };
+  const NoteOwner common = OwnerOf(ApiNote::kCommonGloss, {}, {});
   for (ApiFunction& f : c.functions) {
-    const std::string key = FunctionKey(f.module, f.name);
-    const std::string pairKey = EndsInAW(f.name) ? key.substr(0, key.size() - 1) : std::string();
-    if (ApiNote* note = take(descriptions, key, pairKey)) f.description = note->text;
+    const bool paired = EndsInAW(f.name);
+    const std::string_view pairName = f.name.substr(0, f.name.size() - 1);
+    NoteOwner own = OwnerOf(ApiNote::kDescription, f.module, f.name);
+    NoteOwner pair = paired ? OwnerOf(ApiNote::kDescription, f.module, pairName) : own;
+    f.description = take(own, paired ? &pair : nullptr, {});
+    if (f.parameters.empty()) continue;
+    own = OwnerOf(ApiNote::kGloss, f.module, f.name);
+    if (paired) pair = OwnerOf(ApiNote::kGloss, f.module, pairName);
     for (ApiParameter& p : f.parameters) {
-      p.slots = p.type.find('*') == std::string::npos ? SlotsOf(p.type, wide) : 1;
+      p.slots = p.type.find('*') == std::string_view::npos ? SlotsOf(p.type, wide) : 1;
       if (p.name.empty()) continue;
-      ApiNote* note = take(glosses, key + "!" + p.name, pairKey.empty() ? pairKey : pairKey + "!" + p.name);
-      if (note == nullptr) note = take(common, p.name, "");
-      if (note != nullptr) p.gloss = note->text;
+      p.gloss = take(own, paired ? &pair : nullptr, p.name);
+      if (p.gloss.empty()) p.gloss = take(common, nullptr, p.name);
     }
   }
+}
+
+// The lines of the text, the last one counted even when no line end follows it.
+size_t CountLines(std::string_view bytes) {
+  size_t lines = 1;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;) {
+    ++lines;
+    ++at;
+  }
+  return lines;
+}
+
+// The catalogue held in `text`, which it keeps.
+ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
+  ApiCatalogue catalogue;
+  catalogue.text = std::move(text);
+  std::string_view bytes = *catalogue.text;
+  const size_t lines = CountLines(bytes);
+  catalogue.functions.reserve(lines);
+  catalogue.index.places.assign(TableSize(lines), 0);
+  Parser parser(catalogue, lines);
+  int number = 0;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    parser.Line(bytes.substr(0, end), ++number);
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  Resolve(catalogue, parser.Notes());
+  return catalogue;
 }
 
 }  // namespace
@@ -281,17 +465,7 @@ std::string ModuleKey(std::string_view module) {
 }
 
 ApiCatalogue ParseApiCatalogue(std::string_view bytes) {
-  ApiCatalogue catalogue;
-  Parser parser(catalogue);
-  int number = 0;
-  while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    parser.Line(bytes.substr(0, end), ++number);
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
-  }
-  Resolve(catalogue);
-  return catalogue;
+  return Parse(std::make_shared<const std::string>(bytes));
 }
 
 bool LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue) {
@@ -299,14 +473,13 @@ bool LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue) {
   std::string bytes;
   const std::u16string path = platform::Cp936ToUtf16(folder + "/" + kApiCatalogueFileName);
   if (!platform::IsExistingFile(path) || !platform::ReadWholeFile(path, bytes)) return false;
-  catalogue = ParseApiCatalogue(bytes);
+  catalogue = Parse(std::make_shared<const std::string>(std::move(bytes)));
   return true;
 }
 
 const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_view module, std::string_view name) {
   const std::string key = ModuleKey(module);
-  auto found = catalogue.index.find(key + "!" + std::string(name));
-  if (found != catalogue.index.end()) return &catalogue.functions[found->second];
+  if (const ApiFunction* found = IndexFind(catalogue, key, name)) return found;
   for (const ApiAlias& alias : catalogue.aliases) {
     const std::string& p = alias.pattern;
     const bool matches = !p.empty() && p.back() == '*' ? key.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0 &&
@@ -314,8 +487,7 @@ const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_vi
                                                        : key == p;
     if (!matches) continue;
     for (const std::string& target : alias.targets) {
-      found = catalogue.index.find(target + "!" + std::string(name));
-      if (found != catalogue.index.end()) return &catalogue.functions[found->second];
+      if (const ApiFunction* found = IndexFind(catalogue, target, name)) return found;
     }
   }
   return nullptr;

@@ -13,37 +13,41 @@
 // unless they have their own.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 enum class CallingConvention { kUnknown, kStdcall, kCdecl };
 
+// The words and texts of the records are views into the catalogue's `text`, which keeps the file's
+// bytes: reading the file makes no string per field.
+
 struct ApiParameter {
-  std::string type;   // as the prototype writes it ("LPCSTR", "const char *")
-  std::string name;   // empty when the prototype gives none
-  std::string gloss;  // code page 936; empty when there is none
-  int slots = 1;      // 4-byte stack slots the argument takes
+  std::string_view type;   // as the prototype writes it ("LPCSTR", "const char *")
+  std::string_view name;   // empty when the prototype gives none
+  std::string_view gloss;  // code page 936; empty when there is none
+  int slots = 1;           // 4-byte stack slots the argument takes
 };
 
 struct ApiFunction {
-  std::string module;  // lower case, as the catalogue writes it
-  std::string name;    // in its own case
+  std::string_view module;  // lower case, as the catalogue writes it
+  std::string_view name;    // in its own case
   bool hasPrototype = false;  // false: only a description is known
   CallingConvention convention = CallingConvention::kUnknown;
   int stackBytes = -1;  // the argument bytes the export is known to take; -1 when unknown
-  std::string returnType;
+  std::string_view returnType;
   std::vector<ApiParameter> parameters;  // in order, parameter 1 first; without the "..."
   bool variadic = false;
-  std::string description;  // code page 936; empty when there is none
-  int line = 0;             // the line that declared it
+  std::string_view description;  // code page 936; empty when there is none
+  int line = 0;                  // the line that declared it
 };
 
 // A description (说明) or gloss (参数) line, as written.
 struct ApiNote {
   enum Kind { kDescription, kGloss, kCommonGloss } kind = kDescription;
-  std::string module, name, parameter, text;
+  std::string_view module, name, parameter, text;
   int line = 0;
   bool used = false;  // whether some function took it
 };
@@ -55,7 +59,7 @@ struct ApiAlias {
 };
 
 struct ApiWideType {
-  std::string type;
+  std::string_view type;
   int bytes = 0;
   int line = 0;
 };
@@ -66,13 +70,22 @@ struct CatalogueProblem {
   std::string message;
 };
 
+// The functions by module and name: an open-addressing table of positions in `functions` (plus
+// one; 0 for a free place), sized once for the file's lines, a power of two.
+struct ApiFunctionIndex {
+  std::vector<uint32_t> places;
+  size_t count = 0;
+  size_t size() const { return count; }
+};
+
 struct ApiCatalogue {
+  std::shared_ptr<const std::string> text;  // the file's bytes, which the records view
   std::vector<ApiFunction> functions;  // in file order
   std::vector<ApiNote> notes;
   std::vector<ApiAlias> aliases;
   std::vector<ApiWideType> wideTypes;
   std::vector<CatalogueProblem> problems;  // ill-formed and duplicate lines, which are left out
-  std::unordered_map<std::string, size_t> index;  // ModuleKey(module) + '!' + name -> functions
+  ApiFunctionIndex index;
 };
 
 // The catalogue's file name in the libraries' folder (code page 936).

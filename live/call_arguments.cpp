@@ -34,7 +34,7 @@ void AppendArgumentValues(const ApiFunction& function, uint32_t esp, Memory& mem
     slot += parameter.slots;
     char text[24];
     std::snprintf(text, sizeof text, "=0x%" PRIX64, value);
-    const std::string name = parameter.name.empty() ? kArgument + std::to_string(p + 1) : parameter.name;
+    const std::string name = parameter.name.empty() ? kArgument + std::to_string(p + 1) : std::string(parameter.name);
     pieces.push_back(name + text);
   }
 }

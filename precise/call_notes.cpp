@@ -282,7 +282,7 @@ Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::stri
   } else if (at.parameter->name.empty()) {
     return Form();  // the prototype gives no name: the plain form says 参数N of the callee
   } else {
-    form.Set(kParameterName, at.parameter->name + SlotPart(*at.parameter, at.slotInParameter));
+    form.Set(kParameterName, std::string(at.parameter->name) + SlotPart(*at.parameter, at.slotInParameter));
     if (at.parameter->gloss.empty()) {
       form.AppendToKey(".plain");
     } else {

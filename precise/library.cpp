@@ -35,8 +35,8 @@ size_t FindMarker(std::string_view line) {
 }
 
 // All the bytes of a key shorter than eight in one word, without a loop over them: two loads of
-// four bytes that overlap, or the first, middle and last byte of a shorter key. The length is part
-// of the word, so that keys of different lengths differ.
+// four bytes that overlap, or the first, middle and last byte of a shorter key (which are all of
+// its bytes). The length is part of the word, so that keys of different lengths differ.
 uint64_t ShortKeyBits(std::string_view key) {
   const size_t n = key.size();
   const char* p = key.data();
@@ -52,38 +52,42 @@ uint64_t ShortKeyBits(std::string_view key) {
          uint64_t{static_cast<unsigned char>(p[n - 1])} << 16 | uint64_t{n} << 24;
 }
 
-uint32_t HashKey(std::string_view key) {
-  // Keys are a few ASCII words: their first and last eight bytes (all of a key of up to 16) and
-  // their length, multiplied and folded (a key is looked up for every form and most nouns).
-  const size_t n = key.size();
-  uint64_t head = 0;
-  uint64_t tail = 0;
-  if (n >= 8) {
-    std::memcpy(&head, key.data(), 8);
-    std::memcpy(&tail, key.data() + n - 8, 8);
+// Keys are a few ASCII words: read once, eight bytes at a time, into the words the index holds.
+KeyWords WordsOf(std::string_view key) {
+  KeyWords words;
+  words.size = static_cast<uint32_t>(key.size());
+  if (key.size() < 8) {
+    words.head = ShortKeyBits(key);
   } else {
-    head = ShortKeyBits(key);
+    std::memcpy(&words.head, key.data(), 8);
+    std::memcpy(&words.tail, key.data() + key.size() - 8, 8);
   }
-  const uint64_t hash = (head * 0xFF51AFD7ED558CCDull) ^ (tail * 0xC4CEB9FE1A85EC53ull) ^ (n * 0x9E3779B97F4A7C15ull);
+  return words;
+}
+
+// The words multiplied and folded (a key is looked up for every form and most nouns).
+uint32_t HashOf(const KeyWords& words) {
+  const uint64_t hash = (words.head * 0xFF51AFD7ED558CCDull) ^ (words.tail * 0xC4CEB9FE1A85EC53ull) ^
+                        (words.size * 0x9E3779B97F4A7C15ull);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-// Keys are short: compared eight bytes at a time here rather than by a library call.
-bool SameKey(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n < 8) return ShortKeyBits(a) == ShortKeyBits(b);
-  uint64_t x = 0;
-  uint64_t y = 0;
-  for (size_t i = 0; i + 8 < n; i += 8) {
+bool SameWords(const KeyWords& a, const KeyWords& b) {
+  return a.head == b.head && a.tail == b.tail && a.size == b.size;
+}
+
+// The bytes between the first and last eight of two keys of the same length over 16, eight at a
+// time in the function rather than by a call, which would cost every look-up the saving of
+// registers around it.
+bool SameMiddle(std::string_view a, std::string_view b) {
+  for (size_t i = 8; i + 8 < a.size(); i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
     std::memcpy(&x, a.data() + i, 8);
     std::memcpy(&y, b.data() + i, 8);
     if (x != y) return false;
   }
-  // The last eight bytes, which may overlap those compared above.
-  std::memcpy(&x, a.data() + n - 8, 8);
-  std::memcpy(&y, b.data() + n - 8, 8);
-  return x == y;
+  return true;
 }
 
 // Takes the template apart exactly as FillTemplate reads it.
@@ -148,7 +152,11 @@ inline void CopyPiece(char* to, const char* from, size_t n) {
     std::memcpy(to, &a, 4);
     std::memcpy(to + n - 4, &b, 4);
   } else if (n < 4) {
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    if (n == 0) return;
+    // The first, middle and last byte are all the bytes of a piece this short.
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   } else {
     std::memcpy(to, from, n);
   }
@@ -160,12 +168,12 @@ void BuildIndex(PreciseLibrary& library) {
   for (const auto& [key, templ] : library.templates) library.compiled.push_back(Compile(key, templ));
   size_t size = 16;
   while (size < 2 * library.compiled.size()) size *= 2;
-  library.index.assign(size, 0);
+  library.index.assign(size, IndexPlace());
   for (size_t at = 0; at < library.compiled.size(); ++at) {
-    library.compiled[at].hash = HashKey(library.compiled[at].key);
-    size_t slot = library.compiled[at].hash & (size - 1);
-    while (library.index[slot] != 0) slot = (slot + 1) & (size - 1);
-    library.index[slot] = static_cast<uint32_t>(at + 1);
+    const KeyWords words = WordsOf(library.compiled[at].key);
+    size_t slot = HashOf(words) & (size - 1);
+    while (library.index[slot].at != 0) slot = (slot + 1) & (size - 1);
+    library.index[slot] = {words, static_cast<uint32_t>(at + 1)};
   }
 }
 
@@ -174,10 +182,12 @@ void BuildIndex(PreciseLibrary& library) {
 const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
   if (index.empty()) return nullptr;
   const size_t mask = index.size() - 1;
-  const uint32_t hash = HashKey(key);
-  for (size_t slot = hash & mask; index[slot] != 0; slot = (slot + 1) & mask) {
-    const CompiledTemplate& candidate = compiled[index[slot] - 1];
-    if (candidate.hash == hash && SameKey(candidate.key, key)) return &candidate;
+  const KeyWords words = WordsOf(key);
+  for (size_t slot = HashOf(words) & mask; index[slot].at != 0; slot = (slot + 1) & mask) {
+    const IndexPlace& place = index[slot];
+    if (!SameWords(place.key, words)) continue;
+    const CompiledTemplate& candidate = compiled[place.at - 1];
+    if (key.size() <= 16 || SameMiddle(candidate.key, key)) return &candidate;
   }
   return nullptr;
 }
@@ -222,6 +232,11 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
   PreciseLibrary library;
   const std::string_view text(bytes.c_str());  // a zero byte ends the content
+  // Room for every line at once: the lines and templates are not moved again as they come.
+  size_t lineCount = 1;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lineCount;
+  library.lines.reserve(lineCount);
+  library.templates.reserve(lineCount);
   int number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -240,7 +255,7 @@ PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
       entry.hasMarker = true;
       entry.key = std::string(TrimBlanks(line.substr(0, marker)));
       entry.templ = std::string(TrimBlanks(line.substr(marker + std::string_view(kPreciseCommentMarker).size())));
-      library.templates.emplace(entry.key, entry.templ);  // the first line of a key wins
+      library.templates.try_emplace(entry.key, entry.templ);  // the first line of a key wins
     }
     library.lines.push_back(std::move(entry));
   }

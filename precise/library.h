@@ -41,7 +41,20 @@ struct CompiledTemplate {
   std::vector<TemplatePiece> pieces;
   bool usable = true;  // false: a placeholder names no slot, or a brace is unmatched
   bool plain = true;   // no brace at all: the template is the text itself
-  uint32_t hash = 0;   // of the key, as the library's index finds it
+};
+
+// A key as the library's index holds it: all its bytes when it is at most 16 long (the first and
+// last eight, which may overlap; a shorter one packed with its length), so that most keys are
+// compared in two words; a longer one's middle is compared with the compiled template's key.
+struct KeyWords {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  uint32_t size = 0;
+};
+
+struct IndexPlace {
+  KeyWords key;
+  uint32_t at = 0;  // position in `compiled` + 1; 0 for a free place
 };
 
 struct PreciseLibrary {
@@ -56,10 +69,10 @@ struct PreciseLibrary {
   // The same template taken apart, or null.
   const CompiledTemplate* FindCompiled(std::string_view key) const;
 
-  // Built with `templates`: the compiled templates and an open-addressing index of their keys
-  // (slot + 1, 0 for a free slot; a size that is a power of two).
+  // Built with `templates`: the compiled templates and an open-addressing index of their keys (a
+  // size that is a power of two, at most half full).
   std::vector<CompiledTemplate> compiled;
-  std::vector<uint32_t> index;
+  std::vector<IndexPlace> index;
 };
 
 // The form's template filled in, appended to `out`. False (and `out` as it was) when the library

@@ -6,12 +6,13 @@
 
 namespace {
 
-std::string Qualified(const ApiFunction& f) { return f.module + "." + f.name; }
+std::string Qualified(const ApiFunction& f) { return std::string(f.module) + "." + std::string(f.name); }
 
 std::string NoteOwner(const ApiNote& note) {
-  return note.kind == ApiNote::kCommonGloss ? "* " + note.parameter
-                                            : note.module + "." + note.name +
-                                                  (note.kind == ApiNote::kGloss ? " " + note.parameter : "");
+  const std::string parameter(note.parameter);
+  return note.kind == ApiNote::kCommonGloss ? "* " + parameter
+                                            : std::string(note.module) + "." + std::string(note.name) +
+                                                  (note.kind == ApiNote::kGloss ? " " + parameter : "");
 }
 
 bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
@@ -56,7 +57,7 @@ void CheckNote(const ApiNote& note, const ApiCatalogue& catalogue, std::vector<C
     out.push_back({false, note.line, NoteOwner(note) + ": does not say what eax holds afterwards"});
   }
   // A pair's description belongs under the name without A or W, so that both halves share it.
-  const std::string& name = note.name;
+  const std::string name(note.name);
   if (name.size() > 1 && (name.back() == 'A' || name.back() == 'W')) {
     const std::string other = name.substr(0, name.size() - 1) + (name.back() == 'A' ? "W" : "A");
     const ApiFunction* pair = FindApiFunction(catalogue, note.module, other);
@@ -80,7 +81,7 @@ CatalogueCheck CheckApiCatalogue(const ApiCatalogue& catalogue) {
   }
   for (const ApiNote& note : catalogue.notes) CheckNote(note, catalogue, check.findings);
   std::unordered_set<std::string> modules;
-  for (const ApiFunction& f : catalogue.functions) modules.insert(f.module);
+  for (const ApiFunction& f : catalogue.functions) modules.emplace(f.module);
   for (const ApiAlias& alias : catalogue.aliases) {
     for (const std::string& target : alias.targets) {
       if (!modules.count(target)) {
