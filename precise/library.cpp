@@ -134,23 +134,25 @@ CompiledTemplate Compile(std::string key, std::string templ) {
   return compiled;
 }
 
-// Copies n bytes; the pieces of a comment are mostly a few bytes long, so those are moved by two
-// loads and stores of fixed size that may overlap rather than by a call.
+// Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), by two loads and stores of one word
+// that may overlap.
+template <typename Word>
+inline void CopyTwoWords(char* to, const char* from, size_t n) {
+  Word a = 0;
+  Word b = 0;
+  std::memcpy(&a, from, sizeof a);
+  std::memcpy(&b, from + n - sizeof b, sizeof b);
+  std::memcpy(to, &a, sizeof a);
+  std::memcpy(to + n - sizeof b, &b, sizeof b);
+}
+
+// Copies n bytes; the pieces of a comment are mostly a few bytes long, so those are moved by
+// loads and stores of fixed size rather than by a call.
 inline void CopyPiece(char* to, const char* from, size_t n) {
   if (n >= 8 && n <= 16) {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
+    CopyTwoWords<uint64_t>(to, from, n);
   } else if (n >= 4 && n < 8) {
-    uint32_t a = 0;
-    uint32_t b = 0;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
+    CopyTwoWords<uint32_t>(to, from, n);
   } else if (n < 4) {
     if (n == 0) return;
     // The first, middle and last byte are all the bytes of a piece this short.
