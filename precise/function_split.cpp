@@ -11,6 +11,9 @@ namespace {
 
 // A long jmp further than this is taken for a jump into another function (a tail call).
 constexpr uint32_t kLongestJumpInside = 0x400;
+// A conditional jump further than this is taken for a jump out of the function: compilers put the
+// rarely run paths of many functions together, far from them.
+constexpr uint32_t kLongestConditionalJumpInside = 0x4000;
 
 }  // namespace
 
@@ -22,12 +25,17 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
   const char letter = m.empty() ? '\0' : m[0];
   const bool jump = letter == 'j' || (letter == 'l' && StartsWith(m, "loop"));
   const bool isReturn = letter == 'r' && IsReturn(m);
-  bool ends = false;
+  // Alignment padding right after a call: the call does not return (exit, abort, a runtime
+  // error), and the padding leads to the next function.
+  const bool afterLastCall = afterCall_ && furthest_ <= address && IsPadding(in);
+  afterCall_ = letter == 'c' && m == "call"sv;
+  bool ends = afterLastCall;
   if (jump && in.operands.size() == 1) {
     const Operand& target = in.operands[0];
     const bool jmp = m == "jmp"sv;
     if (target.kind == OperandKind::kCodeTarget) {
-      const bool inside = !jmp || target.isShort || target.value - address <= kLongestJumpInside;
+      const bool inside = jmp ? target.isShort || target.value - address <= kLongestJumpInside
+                              : target.value - address <= kLongestConditionalJumpInside;
       if (target.value > address && inside && target.value > furthest_) furthest_ = target.value;
     }
     // A jmp through a table or a register (a switch) is followed by its cases: it ends nothing.
@@ -37,6 +45,7 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
     ends = in.parsed && furthest_ <= address;
   }
   endedByReturn_ = ends && isReturn;
+  endedAfterCall_ = afterLastCall;
   if (ends || count_ >= kFunctionInstructionLimit) {
     Reset();
     return true;
@@ -47,6 +56,7 @@ bool FunctionExtent::Add(uint32_t address, const Instruction& in) {
 void FunctionExtent::Reset() {
   furthest_ = 0;
   count_ = 0;
+  afterCall_ = false;
 }
 
 bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector<Instruction>& instructions) {
@@ -57,6 +67,17 @@ bool StartsLikeAnEntry(const uint32_t* addresses, const Instruction* instruction
   for (size_t i = 0; i < count; ++i) {
     if (IsPadding(instructions[i])) continue;
     return addresses[i] % 16 == 0;
+  }
+  return false;
+}
+
+bool StartsWithASave(const Instruction* instructions, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = instructions[i];
+    if (IsPadding(in)) continue;
+    if (in.mnemonic == "push"sv) return true;
+    return in.mnemonic == "sub"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+           in.operands[0].reg.name == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
   }
   return false;
 }

@@ -255,6 +255,12 @@ const ExtentCase kExtents[] = {
      {"jmp prog.00409000", "retn"}, {0, 1}, {false, true}},
     {"a loop back does not keep it open, a loop forward does",
      {"loop short prog.00401000", "loopne short prog.00401010", "retn", "nop", "retn"}, {4}, {true}},
+    {"padding after a call that does not return ends the function",
+     {"push ebx", "call prog.00409000", "lea esi,dword ptr ds:[esi]", "nop", "push ebp", "retn"}, {2, 5}, {false, true}},
+    {"padding after a call ends nothing that a forward jump leads past",
+     {"je short prog.00401010", "call prog.00409000", "nop", "nop", "mov eax,ecx", "retn"}, {5}, {true}},
+    {"a far conditional jump leads out of the function; a near one, even past 0x400, keeps it open",
+     {"jnz prog.00420000", "retn", "je prog.00401ff8", "retn", "retn"}, {1}, {true}},
 };
 
 TEST(PreciseFunction, FunctionExtents) {

@@ -51,13 +51,25 @@ struct PendingFunction {
   }
 };
 
-// `afterReturn`: the piece before ended with a return (or there was none), so this one begins a
-// function; after a jmp it may be the rest of the same function.
+// How the piece before ended.
+struct PieceBefore {
+  bool byReturn = false;  // with a return, or there was none: this piece begins a function
+  bool afterCall = false;  // at the padding after a call that does not return
+};
+
+// After a jmp or a call that does not return, a piece may be the rest of the same function: it is
+// taken for a function's start only where it looks like one.
+bool BeginsAFunction(const PendingFunction& pending, PieceBefore before) {
+  if (before.byReturn) return true;
+  const precise::Instruction* const instructions = pending.instructions.data();
+  return precise::StartsLikeAnEntry(pending.addresses.data(), instructions, pending.count) &&
+         (!before.afterCall || precise::StartsWithASave(instructions, pending.count));
+}
+
 void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
-                   bool afterReturn, bool full, OutputPiece& out) {
+                   PieceBefore before, bool full, OutputPiece& out) {
   if (pending.addresses.empty()) return;
-  const bool entry =
-      afterReturn || precise::StartsLikeAnEntry(pending.addresses.data(), pending.instructions.data(), pending.count);
+  const bool entry = BeginsAFunction(pending, before);
   precise::FunctionView& view = pending.view;
   precise::AnalyseFunctionInto(std::move(pending.addresses), pending.instructions.data(), pending.count, entry, view);
   precise::ResolveThunkCalls(view, thunks);
@@ -97,7 +109,7 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   precise::FunctionExtent extent;
   // The listing's first line may begin anywhere: it is taken for a function's start only where
   // it looks like one.
-  bool afterReturn = false;
+  PieceBefore before;
   OutputPiece out;
   out.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
@@ -105,11 +117,11 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     pending.addresses.push_back(line.address);
     const bool ends = extent.Add(line.address, instruction);
     if (!ends) return;
-    PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
-    afterReturn = extent.EndedByReturn();
+    PrintFunction(library, thunks, pending, before, !options.brief, out);
+    before = {extent.EndedByReturn(), extent.EndedAfterCall()};
     if (out.used >= kOutputPiece) WritePiece(out, options.encoding, console);
   });
-  PrintFunction(library, thunks, pending, afterReturn, !options.brief, out);
+  PrintFunction(library, thunks, pending, before, !options.brief, out);
   WritePiece(out, options.encoding, console);
   console.out.flush();
   return read && console.out ? kExitSuccess : kExitFailure;
