@@ -63,23 +63,29 @@ bool StartsLikeAnEntry(const std::vector<uint32_t>& addresses, const std::vector
   return StartsLikeAnEntry(addresses.data(), instructions.data(), instructions.size());
 }
 
+namespace {
+
+// The first of the instructions that is not padding; `count` when all are.
+size_t FirstNotPadding(const Instruction* instructions, size_t count) {
+  size_t i = 0;
+  while (i < count && IsPadding(instructions[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
 bool StartsLikeAnEntry(const uint32_t* addresses, const Instruction* instructions, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (IsPadding(instructions[i])) continue;
-    return addresses[i] % 16 == 0;
-  }
-  return false;
+  const size_t first = FirstNotPadding(instructions, count);
+  return first < count && addresses[first] % 16 == 0;
 }
 
 bool StartsWithASave(const Instruction* instructions, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const Instruction& in = instructions[i];
-    if (IsPadding(in)) continue;
-    if (in.mnemonic == "push"sv) return true;
-    return in.mnemonic == "sub"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-           in.operands[0].reg.name == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
-  }
-  return false;
+  const size_t first = FirstNotPadding(instructions, count);
+  if (first == count) return false;
+  const Instruction& in = instructions[first];
+  if (in.mnemonic == "push"sv) return true;
+  return in.mnemonic == "sub"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
+         in.operands[0].reg.name == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
 }
 
 bool IsWalkStop(const std::string& text) { return ContainsIgnoringCase(text, "ret"); }

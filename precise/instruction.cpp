@@ -60,7 +60,6 @@ const NumberedFamily kNumbered[] = {
     {"cr", "", "", RegisterClass::kOther, 32, 9},     {"dr", "", "", RegisterClass::kOther, 32, 8},
 };
 
-
 struct PrefixRow {
   std::string_view written, meant;
 };
@@ -70,8 +69,6 @@ constexpr PrefixRow kPrefixes[] = {
 };
 
 // Whether `text` with its ASCII letters lowered is `lowerWord` (an ASCII word), without a copy.
-constexpr char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualsLowered(std::string_view text, std::string_view lowerWord) {
   if (text.size() != lowerWord.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -114,10 +111,6 @@ bool IsJumpOrCall(std::string_view mnemonic) {
   return (mnemonic.size() == 4 && SameBytesAt(mnemonic, 0, "call")) || (!mnemonic.empty() && mnemonic[0] == 'j') ||
          SameBytesAt(mnemonic, 0, "loop");
 }
-
-}  // namespace
-
-namespace {
 
 // Every register name (at most six letters) packed into a number, for one look-up in a table
 // built once.
@@ -166,10 +159,6 @@ struct RegisterTable {
     return nullptr;
   }
 };
-
-}  // namespace
-
-namespace {
 
 // Built as the program (or the module) starts: no look-up comes before. A table of the function
 // that looks up would cost that function a guard and a larger frame at every call.
@@ -225,10 +214,6 @@ const Register* FindRegister(std::string_view name) {
   return kRegisterTable.Find(name);
 }
 
-}  // namespace
-
-namespace {
-
 // An instruction has at most kMostOperands operands; more, like an empty one, is no instruction.
 constexpr size_t kMostOperands = 4;
 
@@ -263,7 +248,7 @@ constexpr ByteTables MakeByteTables() {
     tables.lower[b] = LowerLetter(c);
     tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
     tables.inModule[b] = IsIdentifierChar(c) || c == '-';
-    if (b >= 0x81 && b <= 0xFE) tables.kind[b] = CutKind::kLead;  // as IsLeadByte
+    if (IsLeadByte(static_cast<unsigned char>(b))) tables.kind[b] = CutKind::kLead;
   }
   tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
   tables.kind[static_cast<unsigned char>('[')] = CutKind::kOpenBracket;
@@ -614,7 +599,6 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
 
 }  // namespace
 
-
 bool LookUpRegister(std::string_view name, Register& reg) {
   const Register* found = FindRegister(name);
   if (found == nullptr) return false;
@@ -675,19 +659,14 @@ namespace {
 void LowerInRoom(std::string_view text, char* out) {
   const char* const in = text.data();
   const size_t size = text.size();
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   size_t i = 0;
   for (; i < size; i += 8) {
     uint64_t bytes = 0;
     std::memcpy(&bytes, in + i, 8);
     // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
     const uint64_t inside = size - i >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - i))) - 1;
-    if ((bytes & kHigh & inside) != 0) break;
-    // A byte's top bit marks it as at least 'A', and not above 'Z'; those get 0x20 added.
-    const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
-    const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
-    bytes |= (fromA & ~pastZ) >> 2;
+    if ((bytes & 0x8080808080808080ull & inside) != 0) break;
+    bytes = LowerEightAscii(bytes);
     std::memcpy(out + i, &bytes, 8);
   }
   if (i < size) LowerAsciiInto(Slice(text, i, size - i), out + i);
@@ -697,8 +676,9 @@ void LowerInRoom(std::string_view text, char* out) {
 
 void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   // As a new instruction, with its room and operands kept (the mnemonic and the operands are
-  // replaced below). Every member of Instruction is set here. The room: the text as given, its lower-case copy at the same offsets, and the spare room of
-  // up to twice the text's length that the operands' mixed texts and modules' names take.
+  // replaced below). Every member of Instruction is set here. The room: the text as given, its
+  // lower-case copy at the same offsets, and the spare room of up to twice the text's length
+  // that the operands' mixed texts and modules' names take.
   const size_t size = given.size();
   if (instruction.roomSize < 4 * size || instruction.room == nullptr) {
     instruction.roomSize = 4 * size + 64;  // a little more, for the next, longer texts

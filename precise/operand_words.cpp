@@ -32,6 +32,14 @@ bool WithDecimal(const Operand& operand, int32_t& value) {
   return (value >= 10 && value <= 0xFFFF) || (value < 0 && value >= -0xFFFF);
 }
 
+void AppendImportWords(const Import& import, std::string& out) {
+  out.append(import.module);
+  out.push_back('.');
+  out.append(import.function);
+}
+
+// The memory operand's address as written, with its segment when that is not the usual one:
+// "[ebp-0x8]", "fs:[0x18]".
 void AppendAddressWords(const Operand& operand, std::string& out) {
   const bool withSegment = SameWord(operand.segment, "fs") || SameWord(operand.segment, "gs") ||
                            (SameWord(operand.segment, "es") && !SameWord(operand.base, "edi")) || SameWord(operand.segment, "cs");
@@ -53,25 +61,10 @@ std::string_view FixedWords(const PreciseLibrary& library, std::string_view key)
   return templ != nullptr && templ->plain ? std::string_view(templ->templ) : std::string_view();
 }
 
-std::string ConstantWords(const Operand& operand) {
-  int32_t value = 0;
-  std::string words(operand.text);
-  if (WithDecimal(operand, value)) words += "(" + DecimalText(value) + ")";
-  return words;
-}
-
-std::string AddressWords(const Operand& operand) {
-  std::string words;
-  AppendAddressWords(operand, words);
-  return words;
-}
-
 std::string ImportWords(const Import& import) {
   std::string words;
   words.reserve(import.module.size() + 1 + import.function.size());
-  words.append(import.module);
-  words.push_back('.');
-  words.append(import.function);
+  AppendImportWords(import, words);
   return words;
 }
 
@@ -117,12 +110,6 @@ std::string_view OwnOperandWords(const Operand& operand) {
   }
 }
 
-std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state) {
-  std::string words;
-  AppendOperandWords(library, operand, state, words);
-  return words;
-}
-
 void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out) {
   int32_t value = 0;
   switch (operand.kind) {
@@ -142,9 +129,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
       AppendRendered(library, Form("noun.address").Set(kValue, std::string_view(operand.text)), out);
       return;
     case OperandKind::kImport:
-      out.append(operand.import.module);
-      out.push_back('.');
-      out.append(operand.import.function);
+      AppendImportWords(operand.import, out);
       return;
     case OperandKind::kMemory:
       break;

@@ -11,9 +11,8 @@
 
 namespace precise {
 
-// The operand as a comment names it; empty when the library lacks the noun's line.
-std::string OperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state);
-// The same appended to `out`.
+// The operand as a comment names it, appended to `out`; nothing when the library lacks the noun's
+// line.
 void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out);
 // The same when the words are the operand's own text (a register, a jump target, a constant
 // without a decimal value): a view of it, which lives as long as the operand (or the register
@@ -23,14 +22,6 @@ std::string_view OwnOperandWords(const Operand& operand);
 // The text of a form without placeholders (a size, a fixed noun), a view of the library's
 // template; empty when the library has no such line or the line has placeholders.
 std::string_view FixedWords(const PreciseLibrary& library, std::string_view key);
-
-// A constant as the instruction writes it, with its decimal value in parentheses where that
-// helps: "0x1f(31)", "0xffffffff(-1)", "0x8", "0x401000".
-std::string ConstantWords(const Operand& operand);
-
-// The memory operand's address as written, with its segment when that is not the usual one:
-// "[ebp-0x8]", "fs:[0x18]".
-std::string AddressWords(const Operand& operand);
 
 // "kernel32.GetVersion" for an import.
 std::string ImportWords(const Import& import);

@@ -7,8 +7,6 @@ namespace precise {
 
 namespace {
 
-char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Each byte's value as a hex digit, -1 for no digit: one look-up per digit.
 constexpr std::array<int8_t, 256> MakeHexDigits() {
   std::array<int8_t, 256> digits{};
@@ -34,27 +32,20 @@ int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 std::string LowerAscii(std::string_view text) {
   std::string lowered(text);
-  LowerAsciiInPlace(lowered);
+  LowerAsciiInto(lowered, lowered.data());
   return lowered;
 }
-
-void LowerAsciiInPlace(std::string& text) { LowerAsciiInto(text, text.data()); }
 
 void LowerAsciiInto(std::string_view text, char* out) {
   const char* const begin = text.data();
   const size_t size = text.size();
   size_t i = 0;
-  // Eight bytes at a time while none is above 0x7F (so none starts a double-byte character):
-  // a byte's top bit marks it as at least 'A', and not above 'Z'; those get 0x20 added.
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // Eight bytes at a time while none is above 0x7F (so none starts a double-byte character).
   for (; i + 8 <= size; i += 8) {
     uint64_t bytes = 0;
     std::memcpy(&bytes, begin + i, 8);
-    if ((bytes & kHigh) != 0) break;
-    const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
-    const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
-    bytes |= (fromA & ~pastZ) >> 2;
+    if ((bytes & 0x8080808080808080ull) != 0) break;
+    bytes = LowerEightAscii(bytes);
     std::memcpy(out + i, &bytes, 8);
   }
   for (; i < size; ++i) {

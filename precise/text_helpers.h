@@ -9,31 +9,28 @@
 namespace precise {
 
 // A lead byte of a double-byte character: the byte after it belongs to the same character.
-inline bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+constexpr char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Eight ASCII bytes (none above 0x7F) with their letters lowered at once: a byte's top bit marks
+// it as at least 'A', and not above 'Z'; those get 0x20 added.
+inline uint64_t LowerEightAscii(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t fromA = (bytes + (0x80 - 'A') * kOnes) & kHigh;
+  const uint64_t pastZ = (bytes + (0x80 - 'Z' - 1) * kOnes) & kHigh;
+  return bytes | (fromA & ~pastZ) >> 2;
+}
 
 // ASCII letters lowered, double-byte characters (whose trail byte can be a letter) left alone.
 std::string LowerAscii(std::string_view text);
-// The same on a string of its own, without a copy.
-void LowerAsciiInPlace(std::string& text);
 // The same written to `out`, which has room for text.size() bytes (and may be text.data()).
 void LowerAsciiInto(std::string_view text, char* out);
 
 // Whether the text contains `what` with ASCII letters compared without case, stepping over
 // double-byte characters so that a trail byte never starts a match.
 bool ContainsIgnoringCase(std::string_view text, std::string_view what);
-
-// `to` becomes `from` in the room it has: cheaper than assign, which also allows for `from`
-// lying inside `to` (`from` must not). Shortening a string is a store of its length, and
-// strings that are copied into again and again mostly get texts of about their length.
-inline void CopyInto(std::string& to, std::string_view from) {
-  if (from.size() > to.size()) {
-    to.clear();
-    to.append(from.data(), from.size());
-    return;
-  }
-  to.erase(from.size());  // cut to length in place (resize would be a call)
-  if (!from.empty()) std::memcpy(&to[0], from.data(), from.size());
-}
 
 // Inline: asked of every mnemonic many times over.
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
