@@ -43,6 +43,15 @@ bool ListingReader::Next(ListingLineText& line) {
   return true;
 }
 
+bool ListingReader::Next(ListingLineView& line) {
+  ListingFields fields;
+  if (!Read(fields, nullptr)) return false;
+  line.address = fields.address;
+  line.text = text_;
+  line.lineNumber = lineNumber_;
+  return true;
+}
+
 bool ListingReader::Check() {
   ListingFields fields;
   return Read(fields, nullptr);
@@ -85,11 +94,14 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
       return Fail("the instruction text holds a zero byte");
     }
     if (encoding_ == ListingEncoding::Utf8) {
-      if (!Utf8ToCp936Strict(textBegin, textLength, text != nullptr ? *text : converted_)) {
+      std::string& converted = text != nullptr ? *text : converted_;
+      if (!Utf8ToCp936Strict(textBegin, textLength, converted)) {
         return Fail("the instruction text is not valid UTF-8 or has a character outside code page 936");
       }
-    } else if (text != nullptr) {
-      text->assign(textBegin, textLength);
+      text_ = converted;
+    } else {
+      text_ = std::string_view(textBegin, textLength);
+      if (text != nullptr) text->assign(textBegin, textLength);
     }
     if (fields.address < endOfPrevious_) return Fail("the address lies inside the previous instruction");
     endOfPrevious_ = static_cast<uint64_t>(fields.address) + fields.byteCount;

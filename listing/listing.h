@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listing/listing_fields.h"
@@ -22,6 +23,14 @@ struct ListingLine {
 struct ListingLineText {
   uint32_t address = 0;
   std::string text;  // code page 936
+  int lineNumber = 0;
+};
+
+// The same as a view of the reader's bytes, for a reader that copies what it keeps anyway: valid
+// until the reader's next line or piece.
+struct ListingLineView {
+  uint32_t address = 0;
+  std::string_view text;  // code page 936
   int lineNumber = 0;
 };
 
@@ -46,13 +55,15 @@ class ListingReader {
   bool Next(ListingLine& line);
   // Next with the address and the text only: the same checks and the same answer.
   bool Next(ListingLineText& line);
+  // Next with the address and a view of the text: nothing is copied from a code page 936 listing.
+  bool Next(ListingLineView& line);
   // Next without handing the line out: the same checks and the same answer, less work.
   bool Check();
   const std::string& error() const { return error_; }
 
  private:
-  // The next instruction line, checked, with its text put into `text` (null: check only). The
-  // fields point into the piece or into lastLine_.
+  // The next instruction line, checked, with its text put into `text` (null: check only) and
+  // viewed by text_. The fields point into the piece or into lastLine_.
   bool Read(ListingFields& fields, std::string* text);
   bool Fail(const std::string& problem);
 
@@ -67,7 +78,8 @@ class ListingReader {
   bool pieceHasZero_ = false;    // only then must a text be searched for a zero byte
   int lineNumber_ = 0;           // of the line read last
   uint64_t endOfPrevious_ = 0;   // one past the bytes of the previous instruction
-  std::string converted_;        // a UTF-8 text converted only to be checked
+  std::string converted_;        // a UTF-8 text converted only to be checked (or to be viewed)
+  std::string_view text_;        // the text of the line read last, in code page 936
   std::string error_;
 };
 

@@ -77,28 +77,33 @@ TEST(ParseListing, Utf8TextIsConvertedOrRejected) {
 struct Reading {
   std::vector<ListingLine> lines;       // Next with a ListingLine
   std::vector<ListingLineText> texts;   // Next with a ListingLineText
+  std::vector<ListingLineText> views;   // Next with a ListingLineView, its text copied at once
   int checked = 0;                      // Check
-  std::string lineError, textError, checkError;
+  std::string lineError, textError, viewError, checkError;
 };
 
-// `feed` hands the listing to the three readers, whole or in pieces; each reader is given a piece
+// `feed` hands the listing to the four readers, whole or in pieces; each reader is given a piece
 // and reads it out before the next.
 template <typename Feed>
 Reading ReadEveryWay(ListingEncoding encoding, Feed feed) {
   Reading r;
-  ListingReader lines(encoding), texts(encoding), checks(encoding);
+  ListingReader lines(encoding), texts(encoding), views(encoding), checks(encoding);
   feed([&](const char* data, size_t size) {
     lines.Continue(data, size);
     texts.Continue(data, size);
+    views.Continue(data, size);
     checks.Continue(data, size);
     ListingLine line;
     ListingLineText text;
+    ListingLineView view;
     while (lines.Next(line)) r.lines.push_back(line);
     while (texts.Next(text)) r.texts.push_back(text);
+    while (views.Next(view)) r.views.push_back({view.address, std::string(view.text), view.lineNumber});
     while (checks.Check()) ++r.checked;
   });
   r.lineError = lines.error();
   r.textError = texts.error();
+  r.viewError = views.error();
   r.checkError = checks.error();
   return r;
 }
@@ -154,13 +159,16 @@ TEST(ListingReader, EveryWayOfReadingTakesTheSameLines) {
       for (const Reading* r : {&whole, &pieces}) {
         EXPECT_EQ(r->lineError, error);
         EXPECT_EQ(r->textError, error);
+        EXPECT_EQ(r->viewError, error);
         EXPECT_EQ(r->checkError, error);
-        ASSERT_EQ(r->texts.size(), r->lines.size());
         EXPECT_EQ(r->checked, static_cast<int>(r->lines.size()));
-        for (size_t i = 0; i < r->lines.size(); ++i) {
-          EXPECT_EQ(r->texts[i].address, r->lines[i].address);
-          EXPECT_EQ(r->texts[i].text, r->lines[i].text);
-          EXPECT_EQ(r->texts[i].lineNumber, r->lines[i].lineNumber);
+        for (const std::vector<ListingLineText>* texts : {&r->texts, &r->views}) {
+          ASSERT_EQ(texts->size(), r->lines.size());
+          for (size_t i = 0; i < r->lines.size(); ++i) {
+            EXPECT_EQ((*texts)[i].address, r->lines[i].address);
+            EXPECT_EQ((*texts)[i].text, r->lines[i].text);
+            EXPECT_EQ((*texts)[i].lineNumber, r->lines[i].lineNumber);
+          }
         }
       }
       ASSERT_EQ(pieces.lines.size(), whole.lines.size());

@@ -22,6 +22,8 @@ class ListingInput {
   bool ForEachLine(const std::function<void(ListingLine&)>& handle);
   // ForEachLine with each line's address and text only.
   bool ForEachLineText(const std::function<void(ListingLineText&)>& handle);
+  // ForEachLineText with a view of each line's text, valid during the call only.
+  bool ForEachLineView(const std::function<void(const ListingLineView&)>& handle);
 
   // ForEachLine with nothing to do for a line: whether the whole listing can be read.
   bool CheckAllLines();

@@ -40,7 +40,7 @@ struct PendingFunction {
   precise::FunctionView view;          // the function read, its room kept too
   precise::FunctionComments comments;  // the function's comments, their room kept too
 
-  precise::Instruction& Parse(const std::string& text) {
+  precise::Instruction& Parse(std::string_view text) {
     if (count == instructions.size()) {
       ++count;
       return instructions.emplace_back(precise::ParseInstruction(text));
@@ -99,7 +99,7 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   // The first reading checks every line and, when there is a catalogue to say what an import
   // does, finds the import thunks, which may come after the calls to them.
   precise::ImportThunks thunks;
-  const bool checked = library.catalogue ? listing.ForEachLineText([&](ListingLineText& line) {
+  const bool checked = library.catalogue ? listing.ForEachLineView([&](const ListingLineView& line) {
     precise::NoteImportThunk(line.address, line.text, thunks);
   })
                                          : listing.CheckAllLines();
@@ -112,7 +112,8 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   PieceBefore before;
   OutputPiece out;
   out.buffer.resize(kOutputPiece + 4096);
-  const bool read = listing.ForEachLineText([&](ListingLineText& line) {
+  // Each text is copied into its instruction, which keeps it until the function is printed.
+  const bool read = listing.ForEachLineView([&](const ListingLineView& line) {
     const precise::Instruction& instruction = pending.Parse(line.text);
     pending.addresses.push_back(line.address);
     const bool ends = extent.Add(line.address, instruction);
