@@ -262,21 +262,20 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
   return numbered;
 }
 
-void FindFlagSetters(FunctionView& view) {
-  for (size_t j = 0; j < view.instructions.size(); ++j) {
-    if (!view.facts[j].mnemonicClass.Has(kReadsCondition)) continue;
-    for (size_t i = j; i-- > 0 && j - i <= 16;) {
-      if (view.facts[i + 1].isJumpTarget) break;
-      const Instruction& before = view.instructions[i];
-      if (!before.parsed) break;
-      if (view.facts[i].mnemonicClass.Has(kSetsFlags)) {
-        // A shift or rotate by cl may leave the flags as they were.
-        const bool byCount = before.operands.size() > 1 && before.operands[1].kind == OperandKind::kRegister;
-        if (!(view.facts[i].mnemonicClass.Has(kShift) && byCount)) view.facts[j].flagSetter = static_cast<int>(i);
-        break;
-      }
-      if (!view.facts[i].mnemonicClass.Has(kKeepsFlags)) break;
+// The instruction whose flags instruction j (which reads a condition) reads: found among the 16
+// before it, not across a jump target. Needs every instruction's class and jump-target mark.
+void FindFlagSetter(FunctionView& view, size_t j) {
+  for (size_t i = j; i-- > 0 && j - i <= 16;) {
+    if (view.facts[i + 1].isJumpTarget) break;
+    const Instruction& before = view.instructions[i];
+    if (!before.parsed) break;
+    if (view.facts[i].mnemonicClass.Has(kSetsFlags)) {
+      // A shift or rotate by cl may leave the flags as they were.
+      const bool byCount = before.operands.size() > 1 && before.operands[1].kind == OperandKind::kRegister;
+      if (!(view.facts[i].mnemonicClass.Has(kShift) && byCount)) view.facts[j].flagSetter = static_cast<int>(i);
+      break;
     }
+    if (!view.facts[i].mnemonicClass.Has(kKeepsFlags)) break;
   }
 }
 
@@ -399,20 +398,17 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   // Every pass below reads the instructions by the class of their mnemonic, worked out once.
   // Most functions load no register from the import table: the passes that follow such loads
   // are left out there.
+  // The same pass marks the jump targets inside the function: a long function's instructions are
+  // read once here rather than twice.
   bool importLoads = false;
+  const AddressIndex index(addresses);
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
     const MnemonicClass c = ClassOf(in.mnemonic);
     view.facts[i].mnemonicClass = c;
     importLoads = importLoads || LoadsImport(in, c.op);
     if (c.op == Op::kCall) view.calls.push_back(i);
-  }
-  const AddressIndex index(addresses);
-
-  // Jump targets inside the function.
-  for (size_t i = 0; i < count; ++i) {
-    const Instruction& in = view.instructions[i];
-    if (!IsJump(view.facts[i].mnemonicClass) || in.operands.size() != 1) continue;
+    if (!IsJump(c) || in.operands.size() != 1) continue;
     const Operand& target = in.operands[0];
     if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
     const size_t found = index.Find(target.value);
@@ -453,6 +449,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       prologue = true;
     }
     view.facts[i].before = state;
+    if (view.facts[i].mnemonicClass.Has(kReadsCondition)) FindFlagSetter(view, i);
     // The prologue: pushes of registers and the frame set-up at the entry.
     if (prologue) {
       const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
@@ -513,7 +510,6 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       if (target != AddressIndex::kNone && !carried[target].arrived) carried[target] = {true, state};
     }
   }
-  FindFlagSetters(view);
   if (importLoads) {
     TrackRegisterImports(view);
     TrackHeldImports(view);
