@@ -75,14 +75,13 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   precise::ResolveThunkCalls(view, thunks);
   precise::FunctionComments& comments = pending.comments;
   precise::CommentFunctionInto(library, view, comments);
-  // Written straight into the output, the function's lines measured first.
-  size_t size = out.used;
-  for (size_t i = 0; i < comments.size(); ++i) size += WalkLineSize(view.instructions[i].text, comments[i], full);
-  if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
-  char* const begin = out.buffer.data();
+  // Written straight into the output, which grows when a line does not fit.
   for (size_t i = 0; i < comments.size(); ++i) {
-    out.used = static_cast<size_t>(
-        WriteWalkLine(view.addresses[i], view.instructions[i].text, comments[i], full, begin + out.used) - begin);
+    const std::string_view text = view.instructions[i].text;
+    const size_t size = out.used + WalkLineSize(text, comments[i], full);
+    if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
+    char* const begin = out.buffer.data();
+    out.used = static_cast<size_t>(WriteWalkLine(view.addresses[i], text, comments[i], full, begin + out.used) - begin);
   }
   pending.addresses = std::move(view.addresses);
   pending.addresses.clear();
