@@ -91,9 +91,9 @@ const ApiFunction* ApiOf(const Subject& s, size_t call) {
 
 // A push or store that fills an argument of a later call: with the parameter's name and gloss when
 // the catalogue knows the callee's prototype, else as the callee's 参数N.
-Form ArgumentForm(const Subject& s, FrequentKey key, size_t operand) {
+Form ArgumentForm(const Subject& s, const char* key, size_t operand) {
   const size_t call = static_cast<size_t>(s.facts.argumentOfCall);
-  const bool push = key == FrequentKey::kPushArg;
+  const bool push = key == "push.arg"sv;
   if (const ApiFunction* api = ApiOf(s, call)) {
     const Operand& o = s.Op(operand);
     int number = 0;
@@ -116,7 +116,7 @@ Form Move(const Subject& s) {
   if (s.Count() != 2) return Form();
   const Operand& dst = s.Op(0);
   const Operand& src = s.Op(1);
-  if (s.SameRegisters()) return Form(FrequentKey::kPadding);
+  if (s.SameRegisters()) return Form("padding");
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
   if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
@@ -134,8 +134,8 @@ Form Move(const Subject& s) {
         .Set(kModule, std::string_view(src.import.module))
         .Set(kFunction, std::string_view(src.import.function));
   }
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, FrequentKey::kMovArg, 1);
-  return Form(dst.kind == OperandKind::kMemory ? FrequentKey::kMovStore : FrequentKey::kMov).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
+  return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 Form MoveExtend(const Subject& s) {
@@ -145,7 +145,7 @@ Form MoveExtend(const Subject& s) {
 
 Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
-  if (IsPadding(s.in)) return Form(FrequentKey::kPadding);
+  if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
   if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
     return Form("lea.esp").Set(kExpression, std::string_view(src.expression));
@@ -154,18 +154,18 @@ Form LoadAddress(const Subject& s) {
   const SlotKind slot = StackSlot(src, s.facts.before, number);
   if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && !SameWord(src.segment, "fs"))) {
     if (s.facts.argumentOfCall >= 0) return Form();
-    return Form(FrequentKey::kLeaAddress).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+    return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
   if (src.index.empty() && src.base == s.Op(0).reg.name && s.IsReg(0)) {
     if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
     if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
-  return Form(FrequentKey::kLeaCalc).Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression));
+  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression));
 }
 
 Form Exchange(const Subject& s) {
   if (s.Count() != 2) return Form();
-  if (s.SameRegisters()) return Form(FrequentKey::kPadding);
+  if (s.SameRegisters()) return Form("padding");
   return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
@@ -175,7 +175,7 @@ Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("push.seh");
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, FrequentKey::kPushArg, 0);
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
     if (next.mnemonic == "mov"sv && next.operands.size() == 2 && next.operands[0].text == "ebp"sv &&
@@ -202,7 +202,7 @@ Form Pop(const Subject& s) {
       if (next != "pop"sv && next != "leave"sv && !unwinds) break;
     }
   }
-  return Form(FrequentKey::kPop).Set(kTarget, s.Words(0));
+  return Form("pop").Set(kTarget, s.Words(0));
 }
 
 // ---- arithmetic and logic -----------------------------------------------------------------
@@ -293,9 +293,8 @@ Form TwoOperands(const Subject& s) {
 
 Form Compare(const Subject& s) {
   if (s.Count() != 2) return Form();
-  const bool test = s.m == "test"sv;
-  if (test && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
-  return Form(test ? FrequentKey::kTest : FrequentKey::kCmp).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.m == "test"sv && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
+  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 const char* Accumulator(const Operand& o) {
@@ -373,7 +372,7 @@ Form ConditionalJump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const std::string_view condition = ConditionWords(s);
   const bool loop = Backward(s, s.Op(0));
-  return Form(loop ? FrequentKey::kJccLoop : FrequentKey::kJcc).Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
+  return Form(loop ? "jcc.loop" : "jcc").Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
 }
 
 Form Jump(const Subject& s) {
@@ -385,7 +384,7 @@ Form Jump(const Subject& s) {
   if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
     return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
   }
-  if (o.kind == OperandKind::kCodeTarget) return (Backward(s, o) ? Form("jmp.loop") : Form(FrequentKey::kJmp)).Set(kJumpTarget, s.Words(0));
+  if (o.kind == OperandKind::kCodeTarget) return Form(Backward(s, o) ? "jmp.loop" : "jmp").Set(kJumpTarget, s.Words(0));
   return Form(o.kind == OperandKind::kRegister ? "jmp.register" : "jmp.memory").Set(kTarget, s.Words(0));
 }
 
@@ -411,7 +410,7 @@ Form Call(const Subject& s) {
     form.Set(kModule, std::string_view(import->module)).Set(kFunction, std::string_view(import->function));
     return form;
   }
-  if (o.kind == OperandKind::kCodeTarget) return Form(FrequentKey::kCall).Set(kJumpTarget, s.Words(0));
+  if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
   return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
 }
 
@@ -477,7 +476,7 @@ Form Interrupt(const Subject& s) {
   return Form("int").Set(kValue, s.Words(0));
 }
 
-Form Nop(const Subject&) { return Form(FrequentKey::kPadding); }
+Form Nop(const Subject&) { return Form("padding"); }
 
 Form OneOperand(const Subject& s) {
   if (s.Count() != 1) return Form();

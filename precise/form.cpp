@@ -39,12 +39,6 @@ const char* const kSlotNames[kSlotCount] = {
     "\xBA\xAC\xD2\xE5",                  // 含义
 };
 
-const std::string_view kFrequentKeyTexts[static_cast<size_t>(FrequentKey::kCount)] = {
-    "",         "mov",       "mov.store",  "mov.arg",     "push.arg",    "pop",        "lea.address",
-    "lea.calc", "cmp",       "test",       "jcc",         "jcc.loop",    "jmp",        "call",
-    "padding",  "noun.local", "noun.arg",  "noun.memory", "noun.global",
-};
-
 int SlotByName(std::string_view name) {
   // The names as views, measured once: templates are filled for every instruction.
   static const std::array<std::string_view, kSlotCount> kNames = [] {

@@ -46,34 +46,6 @@ enum Slot {
   kSlotCount
 };
 
-// The keys asked for at nearly every instruction. A form made with one is rendered from a place
-// the library finds once, when it is read, rather than by its key's text each time.
-enum class FrequentKey : uint8_t {
-  kNone,
-  kMov,          // mov
-  kMovStore,     // mov.store
-  kMovArg,       // mov.arg
-  kPushArg,      // push.arg
-  kPop,          // pop
-  kLeaAddress,   // lea.address
-  kLeaCalc,      // lea.calc
-  kCmp,          // cmp
-  kTest,         // test
-  kJcc,          // jcc
-  kJccLoop,      // jcc.loop
-  kJmp,          // jmp
-  kCall,         // call
-  kPadding,      // padding
-  kNounLocal,    // noun.local
-  kNounArg,      // noun.arg
-  kNounMemory,   // noun.memory
-  kNounGlobal,   // noun.global
-  kCount
-};
-
-// The keys' texts, by FrequentKey (empty for kNone).
-extern const std::string_view kFrequentKeyTexts[static_cast<size_t>(FrequentKey::kCount)];
-
 // Two words the same: for the short fixed words (registers, segments, mnemonics) that the forms
 // are chosen by, compared inline.
 inline bool SameWord(std::string_view word, std::string_view fixed) {
@@ -97,20 +69,15 @@ class Form {
   // A literal's length is known where it is written: most keys are literals.
   template <size_t N>
   explicit Form(const char (&key)[N]) : Form(std::string_view(key, N - 1)) {}
-  explicit Form(FrequentKey key) : Form(kFrequentKeyTexts[static_cast<size_t>(key)]) { frequent_ = key; }
 
   std::string_view Key() const { return std::string_view(key_, keyLength_); }
-  // The key as a FrequentKey; kNone when it is none of those, or was changed after the form was made.
-  FrequentKey Frequent() const { return frequent_; }
   bool HasKey() const { return keyLength_ != 0; }
   // A key longer than any form's gives no key: no line could be found for it.
   void SetKey(std::string_view key) {
-    frequent_ = FrequentKey::kNone;
     keyLength_ = key.size() < sizeof key_ ? static_cast<uint8_t>(key.size()) : 0;
     key.copy(key_, keyLength_);
   }
   void AppendToKey(std::string_view suffix) {
-    frequent_ = FrequentKey::kNone;
     if (keyLength_ + suffix.size() >= sizeof key_) {
       keyLength_ = 0;
       return;
@@ -178,7 +145,6 @@ class Form {
   char key_[40];
   uint8_t keyLength_ = 0;
   uint8_t count_ = 0;
-  FrequentKey frequent_ = FrequentKey::kNone;
   std::array<uint8_t, kMost> which_;
   std::array<Value_, kMost> values_;
   std::string kept_;  // the values made for the form

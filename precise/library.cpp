@@ -206,10 +206,6 @@ void BuildIndex(PreciseLibrary& library) {
     place.usable = templ.usable && count <= UINT16_MAX;
     place.plain = templ.plain;
   }
-  for (size_t key = 1; key < library.frequent.size(); ++key) {
-    const IndexPlace* place = library.FindPlace(kFrequentKeyTexts[key]);
-    library.frequent[key] = place != nullptr ? *place : IndexPlace();
-  }
 }
 
 }  // namespace
@@ -238,8 +234,7 @@ const std::string* PreciseLibrary::Find(std::string_view key) const {
 
 bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out) {
   if (!form.HasKey()) return false;
-  const IndexPlace* place =
-      form.Frequent() != FrequentKey::kNone ? library.FrequentPlace(form.Frequent()) : library.FindPlace(form.Key());
+  const IndexPlace* place = library.FindPlace(form.Key());
   if (place == nullptr || !place->usable) return false;
   // Filled in room on the stack and appended at once: one string append for the comment rather
   // than one per piece. A longer text goes on in `out`, taken back in the rare case of a slot

@@ -7,7 +7,6 @@
 // LF is accepted too). The first line of a key is the one used.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,11 +86,6 @@ struct PreciseLibrary {
   const CompiledTemplate* FindCompiled(std::string_view key) const;
   // The index place of that key, or null: what rendering reads.
   const IndexPlace* FindPlace(std::string_view key) const;
-  // The same for a frequent key, found when the library was read.
-  const IndexPlace* FrequentPlace(FrequentKey key) const {
-    const IndexPlace& place = frequent[static_cast<size_t>(key)];
-    return place.at != 0 ? &place : nullptr;
-  }
 
   // Built with `templates`: the compiled templates and an open-addressing index of their keys (a
   // size that is a power of two, at most half full).
@@ -100,8 +94,6 @@ struct PreciseLibrary {
   // Every template's pieces side by side, and the text of every template one after another.
   std::vector<RenderPiece> renderPieces;
   std::string renderText;
-  // Copies of the frequent keys' places, side by side; `at` 0 where the library lacks the key.
-  std::array<IndexPlace, static_cast<size_t>(FrequentKey::kCount)> frequent{};
 };
 
 // The form's template filled in, appended to `out`. False (and `out` as it was) when the library

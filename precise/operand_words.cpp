@@ -164,7 +164,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   const SlotKind slot = StackSlot(operand, state, number);
   switch (slot) {
     case SlotKind::kArgument:
-      AppendRendered(library, Form(FrequentKey::kNounArg).Set(kArgNumber, DecimalText(number)), out);
+      AppendRendered(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)), out);
       return;
     case SlotKind::kReturnAddress:
       out += FixedWords(library, "noun.return");
@@ -179,10 +179,10 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   std::string address;  // most addresses fit the string's own room
   AppendAddressWords(operand, address);
   if (slot == SlotKind::kLocal) {
-    AppendRendered(library, Form(FrequentKey::kNounLocal).Set(kAddress, std::string_view(address)), out);
+    AppendRendered(library, Form("noun.local").Set(kAddress, std::string_view(address)), out);
     return;
   }
-  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? FrequentKey::kNounGlobal : FrequentKey::kNounMemory);
+  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? "noun.global" : "noun.memory");
   form.Set(kAddress, std::string_view(address)).Set(kSize, SizeWords(library, operand.size));
   AppendRendered(library, form, out);
 }

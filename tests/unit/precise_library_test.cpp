@@ -67,31 +67,11 @@ TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
     std::string rendered = "before ";
     EXPECT_EQ(precise::AppendRendered(library, form, rendered), c.expected != nullptr) << c.templ;
     EXPECT_EQ(rendered, c.expected ? "before " + Gbk(c.expected) : "before ") << c.templ;
-    // The same key as a frequent one, found when the library was read, renders the same.
-    Form frequent(precise::FrequentKey::kMov);
-    frequent.Set(precise::kTarget, "eax").Set(precise::kSource, Gbk(u8"参数1"));
-    std::string byFrequent = "before ";
-    EXPECT_EQ(precise::AppendRendered(library, frequent, byFrequent), c.expected != nullptr) << c.templ;
-    EXPECT_EQ(byFrequent, rendered) << c.templ;
   }
-  // A library without the key, and a frequent key changed after the form was made.
-  const PreciseLibrary other = PreciseLibraryFromBytes(Gbk(u8"mov.store 注释：存{源}\r\n"));
-  std::string rendered;
-  EXPECT_FALSE(precise::AppendRendered(other, Form(precise::FrequentKey::kMov).Set(precise::kSource, "1"), rendered));
-  Form changed(precise::FrequentKey::kMov);
-  changed.AppendToKey(".store");
-  EXPECT_TRUE(precise::AppendRendered(other, changed.Set(precise::kSource, "1"), rendered));
-  EXPECT_EQ(rendered, Gbk(u8"存1"));
   // A trail byte 0x7B ("{") inside a double-byte character is no placeholder.
   std::string out;
   EXPECT_TRUE(precise::FillTemplate("\x81\x7B\x81\x7D", form, out));
   EXPECT_EQ(out, "\x81\x7B\x81\x7D");
-}
-
-TEST(PreciseLibrary, FrequentKeysAreFormsOfTheEngine) {
-  for (size_t key = 1; key < static_cast<size_t>(precise::FrequentKey::kCount); ++key) {
-    EXPECT_NE(precise::FindFormSpec(precise::kFrequentKeyTexts[key]), nullptr) << precise::kFrequentKeyTexts[key];
-  }
 }
 
 TEST(PreciseLibrary, ShippedLibraryPassesItsCheck) {
