@@ -562,6 +562,34 @@ Handler FamilyHandler(std::string_view m) {
   return nullptr;
 }
 
+// The handlers of the mnemonics that the analysis tells apart, by Op. Null for kOther, and for
+// movsd, which is a string or an SSE move by its operands.
+constexpr Handler kHandlerByOp[] = {
+    nullptr,  // kOther
+    Push,     // kPush
+    Fixed,    // kPushfd
+    Pop,      // kPop
+    Fixed,    // kPopfd
+    Fixed,    // kPushad
+    Fixed,    // kPopad
+    Fixed,    // kLeave
+    Enter,    // kEnter
+    Call,     // kCall
+    Jump,     // kJmp
+    Return,   // kReturn
+    Move,     // kMov
+    nullptr,  // kMovsd
+    LoadAddress,  // kLea
+    Binary,   // kAdd
+    Binary,   // kSub
+    Binary,   // kAnd
+    Compare,  // kCmp
+    Compare,  // kTest
+    Exchange, // kXchg
+    Fixed,    // kCpuid
+};
+static_assert(std::size(kHandlerByOp) == static_cast<size_t>(Op::kCpuid) + 1, "a handler for every Op");
+
 // The mnemonic's class, worked out by the analysis, answers the questions about conditions.
 Handler FindHandler(const Instruction& in, const MnemonicClass& c) {
   const Handler found = FamilyHandler(in.mnemonic);
@@ -591,10 +619,17 @@ namespace {
 Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t index,
               const std::vector<const ApiFunction*>* apis, WordStore& store, std::string& scratch) {
   const Instruction& in = view.instructions[index];
+  const InstructionFacts& facts = view.facts[index];
+  const Subject subject{library, view, index, in, facts, in.mnemonic, apis, store, scratch};
+  // The mnemonics of a class are real ones, no data line's: their handler is found without
+  // reading the text again.
+  if (in.parsed) {
+    if (const Handler byOp = kHandlerByOp[static_cast<size_t>(facts.mnemonicClass.op)]) return byOp(subject);
+    if (facts.mnemonicClass.Has(kConditionalJump)) return ConditionalJump(subject);
+  }
   if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
   if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
-  const Subject subject{library, view, index, in, view.facts[index], in.mnemonic, apis, store, scratch};
-  return FindHandler(in, view.facts[index].mnemonicClass)(subject);
+  return FindHandler(in, facts.mnemonicClass)(subject);
 }
 
 }  // namespace

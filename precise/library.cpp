@@ -1,5 +1,7 @@
 #include "precise/library.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "libraries/api_catalogue.h"
@@ -70,10 +72,6 @@ uint32_t HashOf(const KeyWords& words) {
   const uint64_t hash = (words.head * 0xFF51AFD7ED558CCDull) ^ (words.tail * 0xC4CEB9FE1A85EC53ull) ^
                         (words.size * 0x9E3779B97F4A7C15ull);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
-
-bool SameWords(const KeyWords& a, const KeyWords& b) {
-  return a.head == b.head && a.tail == b.tail && a.size == b.size;
 }
 
 // The bytes between the first and last eight of two keys of the same length over 16, eight at a
@@ -164,34 +162,69 @@ inline void CopyPiece(char* to, const char* from, size_t n) {
   }
 }
 
+// The template's pieces put after the others, its text after the others'; a run too long for a
+// piece's length is split.
+void AddRenderPieces(const CompiledTemplate& templ, PreciseLibrary& library) {
+  const uint32_t textStart = static_cast<uint32_t>(library.renderText.size());
+  library.renderText += templ.templ;
+  for (const TemplatePiece& piece : templ.pieces) {
+    if (piece.slot >= 0) {
+      library.renderPieces.push_back({0, 0, static_cast<int16_t>(piece.slot)});
+      continue;
+    }
+    for (uint32_t from = 0; from < piece.length;) {
+      const uint32_t length = std::min<uint32_t>(piece.length - from, UINT16_MAX);
+      library.renderPieces.push_back({textStart + piece.from + from, static_cast<uint16_t>(length), -1});
+      from += length;
+    }
+  }
+}
+
 void BuildIndex(PreciseLibrary& library) {
   library.compiled.clear();
   library.compiled.reserve(library.templates.size());
+  library.renderPieces.clear();
+  library.renderText.clear();
   for (const auto& [key, templ] : library.templates) library.compiled.push_back(Compile(key, templ));
   size_t size = 16;
   while (size < 2 * library.compiled.size()) size *= 2;
   library.index.assign(size, IndexPlace());
   for (size_t at = 0; at < library.compiled.size(); ++at) {
-    const KeyWords words = WordsOf(library.compiled[at].key);
+    const CompiledTemplate& templ = library.compiled[at];
+    const KeyWords words = WordsOf(templ.key);
     size_t slot = HashOf(words) & (size - 1);
     while (library.index[slot].at != 0) slot = (slot + 1) & (size - 1);
-    library.index[slot] = {words, static_cast<uint32_t>(at + 1)};
+    IndexPlace& place = library.index[slot];
+    place.head = words.head;
+    place.tail = words.tail;
+    place.size = words.size;
+    place.at = static_cast<uint32_t>(at + 1);
+    place.firstPiece = static_cast<uint32_t>(library.renderPieces.size());
+    AddRenderPieces(templ, library);
+    const size_t count = library.renderPieces.size() - place.firstPiece;
+    place.pieceCount = static_cast<uint16_t>(count);
+    place.usable = templ.usable && count <= UINT16_MAX;
+    place.plain = templ.plain;
   }
 }
 
 }  // namespace
 
-const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
+const IndexPlace* PreciseLibrary::FindPlace(std::string_view key) const {
   if (index.empty()) return nullptr;
   const size_t mask = index.size() - 1;
   const KeyWords words = WordsOf(key);
   for (size_t slot = HashOf(words) & mask; index[slot].at != 0; slot = (slot + 1) & mask) {
     const IndexPlace& place = index[slot];
-    if (!SameWords(place.key, words)) continue;
-    const CompiledTemplate& candidate = compiled[place.at - 1];
-    if (key.size() <= 16 || SameMiddle(candidate.key, key)) return &candidate;
+    if (place.head != words.head || place.tail != words.tail || place.size != words.size) continue;
+    if (key.size() <= 16 || SameMiddle(compiled[place.at - 1].key, key)) return &place;
   }
   return nullptr;
+}
+
+const CompiledTemplate* PreciseLibrary::FindCompiled(std::string_view key) const {
+  const IndexPlace* place = FindPlace(key);
+  return place == nullptr ? nullptr : &compiled[place->at - 1];
 }
 
 const std::string* PreciseLibrary::Find(std::string_view key) const {
@@ -201,17 +234,19 @@ const std::string* PreciseLibrary::Find(std::string_view key) const {
 
 bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string& out) {
   if (!form.HasKey()) return false;
-  const CompiledTemplate* templ = library.FindCompiled(form.Key());
-  if (templ == nullptr || !templ->usable) return false;
+  const IndexPlace* place = library.FindPlace(form.Key());
+  if (place == nullptr || !place->usable) return false;
   // Filled in room on the stack and appended at once: one string append for the comment rather
   // than one per piece. A longer text goes on in `out`, taken back in the rare case of a slot
   // left empty.
   const size_t start = out.size();
   char room[256];
   size_t used = 0;
-  for (const TemplatePiece& piece : templ->pieces) {
+  const RenderPiece* piece = library.renderPieces.data() + place->firstPiece;
+  const RenderPiece* const end = piece + place->pieceCount;
+  for (; piece != end; ++piece) {
     const std::string_view text =
-        piece.slot < 0 ? std::string_view(templ->templ.data() + piece.from, piece.length) : form.Value(piece.slot);
+        piece->slot < 0 ? std::string_view(library.renderText.data() + piece->from, piece->length) : form.Value(piece->slot);
     if (text.empty()) {
       out.resize(start);
       return false;

@@ -52,9 +52,25 @@ struct KeyWords {
   uint32_t size = 0;
 };
 
+// A piece of a template as rendering reads it: a run of the library's template text or a slot.
+struct RenderPiece {
+  uint32_t from = 0;   // a run of text: renderText[from, from + length)
+  uint16_t length = 0;
+  int16_t slot = -1;   // a placeholder's slot; -1 for a run of text
+};
+
+// One place of the index holds all that a look-up and the start of rendering read, so that a
+// template is found and filled from one place and two dense arrays (its pieces and their text)
+// rather than from the compiled template and its own heap blocks.
 struct IndexPlace {
-  KeyWords key;
-  uint32_t at = 0;  // position in `compiled` + 1; 0 for a free place
+  uint64_t head = 0;        // the key's KeyWords
+  uint64_t tail = 0;
+  uint32_t size = 0;
+  uint32_t at = 0;          // position in `compiled` + 1; 0 for a free place
+  uint32_t firstPiece = 0;  // in `renderPieces`
+  uint16_t pieceCount = 0;
+  bool usable = false;
+  bool plain = false;
 };
 
 struct PreciseLibrary {
@@ -68,11 +84,16 @@ struct PreciseLibrary {
   const std::string* Find(std::string_view key) const;
   // The same template taken apart, or null.
   const CompiledTemplate* FindCompiled(std::string_view key) const;
+  // The index place of that key, or null: what rendering reads.
+  const IndexPlace* FindPlace(std::string_view key) const;
 
   // Built with `templates`: the compiled templates and an open-addressing index of their keys (a
   // size that is a power of two, at most half full).
   std::vector<CompiledTemplate> compiled;
   std::vector<IndexPlace> index;
+  // Every template's pieces side by side, and the text of every template one after another.
+  std::vector<RenderPiece> renderPieces;
+  std::string renderText;
 };
 
 // The form's template filled in, appended to `out`. False (and `out` as it was) when the library

@@ -57,8 +57,12 @@ void AppendAddressWords(const Operand& operand, std::string& out) {
 
 std::string_view FixedWords(const PreciseLibrary& library, std::string_view key) {
   // A template with a placeholder cannot be filled without values.
-  const CompiledTemplate* templ = library.FindCompiled(key);
-  return templ != nullptr && templ->plain ? std::string_view(templ->templ) : std::string_view();
+  const IndexPlace* place = library.FindPlace(key);
+  if (place == nullptr || !place->plain || place->pieceCount == 0) return {};
+  // The runs of a plain template lie one after another in the library's text.
+  const RenderPiece& first = library.renderPieces[place->firstPiece];
+  const RenderPiece& last = library.renderPieces[place->firstPiece + place->pieceCount - 1];
+  return std::string_view(library.renderText).substr(first.from, last.from + last.length - first.from);
 }
 
 std::string ImportWords(const Import& import) {
