@@ -239,6 +239,7 @@ struct ByteTables {
   char lower[256] = {};
   bool inMnemonic[256] = {};
   bool inModule[256] = {};  // a module's name: "api-ms-win-crt-heap-l1-1-0"
+  int8_t hex[256] = {};     // a lower-case hex digit's value, -1 for any other byte
 };
 
 constexpr ByteTables MakeByteTables() {
@@ -248,6 +249,7 @@ constexpr ByteTables MakeByteTables() {
     tables.lower[b] = LowerLetter(c);
     tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
     tables.inModule[b] = IsIdentifierChar(c) || c == '-';
+    tables.hex[b] = static_cast<int8_t>(c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
     if (IsLeadByte(static_cast<unsigned char>(b))) tables.kind[b] = CutKind::kLead;
   }
   tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
@@ -597,6 +599,154 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
   return false;
 }
 
+
+// The usual operands, read in one pass over their lower-case text instead of cutting it first
+// and reading each piece: registers, numbers, code targets and addresses, and memory operands
+// whose address is made of 32-bit registers, a scale and hex numbers ("dword ptr ss:[ebp-0x8]",
+// "[eax+ecx*4+0x10]"). They are most of a listing's operands. Anything else (an import, a
+// double-byte character, a blank or a sign where these forms have none, ...) turns the whole
+// operand text over to the general reading; what is read here is read as that reads it.
+
+// "0x" and one to eight hex digits at `at` of the lower-case `text`: their value, `at` moved
+// past them.
+bool ReadHexNumber(std::string_view text, size_t& at, uint32_t& value) {
+  if (text.size() - at < 3 || text[at] != '0' || text[at + 1] != 'x') return false;
+  uint32_t result = 0;
+  size_t i = at + 2;
+  for (; i < text.size() && kBytes.hex[static_cast<unsigned char>(text[i])] >= 0; ++i) {
+    if (i - at - 2 == 8) return false;  // more than 32 bits
+    result = result * 16 + static_cast<uint32_t>(kBytes.hex[static_cast<unsigned char>(text[i])]);
+  }
+  if (i == at + 2) return false;
+  value = result;
+  at = i;
+  return true;
+}
+
+// A 32-bit general register ("eax" to "edi") at `at`, `at` moved past it; nullptr for none.
+const Register* ReadGeneral32(std::string_view text, size_t& at) {
+  if (text.size() - at < 3 || text[at] != 'e') return nullptr;
+  const Register* reg = FindGeneral32(text[at + 1], text[at + 2]);
+  if (reg != nullptr) at += 3;
+  return reg;
+}
+
+// The address between brackets from `at` (after the '['), up to its ']', where `at` ends.
+bool ReadUsualAddress(std::string_view text, size_t& at, Operand& operand) {
+  bool negative = false;
+  for (;;) {
+    uint32_t number = 0;
+    if (const Register* reg = ReadGeneral32(text, at)) {
+      if (negative) return false;
+      if (at < text.size() && text[at] == '*') {
+        // One digit of 1, 2, 4 or 8 as the scale, once
+        if (text.size() - at < 2 || !operand.index.empty()) return false;
+        const char digit = text[at + 1];
+        if (digit != '1' && digit != '2' && digit != '4' && digit != '8') return false;
+        operand.index = General32Word(reg);
+        operand.scale = digit - '0';
+        at += 2;
+      } else if (operand.base.empty()) {
+        operand.base = General32Word(reg);
+      } else if (operand.index.empty()) {
+        operand.index = General32Word(reg);
+      } else {
+        return false;
+      }
+    } else if (ReadHexNumber(text, at, number)) {
+      operand.displacement += negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
+    } else {
+      return false;
+    }
+    if (at == text.size()) return false;
+    const char next = text[at];
+    if (next == ']') break;
+    if (next != '+' && next != '-') return false;
+    negative = next == '-';
+    ++at;
+  }
+  operand.value = static_cast<uint32_t>(operand.displacement);
+  operand.absolute = operand.base.empty() && operand.index.empty();
+  return true;
+}
+
+// One operand of the usual forms at `at` of the operands' lower-case text; `at` ends at the
+// comma after it or at the text's end.
+bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& operand) {
+  ResetOperand(operand);
+  const size_t start = at;
+  const size_t size = text.size();
+  if (jump && SameBytesAt(text, at, "short ")) {
+    operand.isShort = true;
+    at += 6;
+  }
+  size_t end = at;  // the word a register, a number or a module's name is made of
+  while (end < size && kBytes.inModule[static_cast<unsigned char>(text[end])]) ++end;
+  const std::string_view word = Slice(text, at, end - at);
+  uint32_t value = 0;
+  if (end == size || text[end] == ',') {
+    if (word.empty()) return false;
+    const Register* reg = operand.isShort ? nullptr : FindRegister(word);
+    if (reg != nullptr) {
+      operand.kind = OperandKind::kRegister;
+      operand.reg = *reg;
+    } else if (jump && word.size() == 8 && ParseHex(word, value)) {
+      operand.kind = OperandKind::kCodeTarget;
+      operand.value = value;
+    } else if (!operand.isShort && ParseNumber(word, value)) {
+      operand.kind = OperandKind::kImmediate;
+      operand.value = value;
+    } else {
+      return false;
+    }
+  } else if (text[end] == '.') {
+    // "prog.0040a1b2": a module's name, a dot and eight hex digits
+    if (word.empty() || size - end < 9 || (size - end > 9 && text[end + 9] != ',') ||
+        !ParseHex(Slice(text, end + 1, 8), value)) {
+      return false;
+    }
+    operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
+    operand.value = value;
+    end += 9;
+  } else {
+    if (operand.isShort) return false;
+    size_t open = at;
+    operand.size = SizeWordOf(Slice(text, at, size - at));
+    if (!operand.size.empty()) open += operand.size.size() + 5;
+    if (size - open >= 3 && text[open + 2] == ':') {
+      operand.segment = SegmentWordOf(Slice(text, open, 2));
+      if (operand.segment.empty()) return false;
+      open += 3;
+    }
+    if (open >= size || text[open] != '[') return false;
+    end = open + 1;
+    operand.kind = OperandKind::kMemory;
+    if (!ReadUsualAddress(text, end, operand)) return false;
+    operand.expression = Slice(text, open + 1, end - open - 1);
+    ++end;  // the ']'
+    if (end != size && text[end] != ',') return false;
+  }
+  operand.text = Slice(text, start, end - start);
+  at = end;
+  return true;
+}
+
+// Every operand of `text` (the operands' lower-case text) in the usual forms, or false.
+bool ReadUsualOperands(std::string_view text, bool jump, std::vector<Operand>& operands) {
+  size_t count = 0;
+  size_t at = 0;
+  for (;;) {
+    if (count == kMostOperands) return false;
+    if (count == operands.size()) operands.emplace_back();
+    if (!ReadUsualOperand(text, at, jump, operands[count])) return false;
+    ++count;
+    if (at == text.size()) break;
+    ++at;  // the comma
+  }
+  operands.resize(count);
+  return true;
+}
+
 }  // namespace
 
 bool LookUpRegister(std::string_view name, Register& reg) {
@@ -731,12 +881,20 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
     return;
   }
   const std::string_view rest = Slice(text, blank + 1, text.size() - blank - 1);
-  OperandTexts parts;  // on the stack: no allocation for the cut
-  if (blank == 0 || !CutOperands(rest, lowerText + blank + 1, parts)) {
+  if (blank == 0) {
     operands.clear();
     return;
   }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
+  if (ReadUsualOperands(std::string_view(lowerText + blank + 1, rest.size()), jump, operands)) {
+    instruction.parsed = true;
+    return;
+  }
+  OperandTexts parts;  // on the stack: no allocation for the cut
+  if (!CutOperands(rest, lowerText + blank + 1, parts)) {
+    operands.clear();
+    return;
+  }
   // Parsed in place into the operands of the instruction before.
   operands.resize(parts.count);
   for (size_t i = 0; i < parts.count; ++i) {
