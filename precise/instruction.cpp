@@ -680,10 +680,45 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
     operand.isShort = true;
     at += 6;
   }
-  size_t end = at;  // the word a register, a number or a module's name is made of
+  size_t end = at;
+  uint32_t value = 0;
+  if (!operand.isShort) {
+    // "eax" to "edi", half the operands, at once
+    if (const Register* reg = ReadGeneral32(text, end)) {
+      if (end == size || text[end] == ',') {
+        operand.kind = OperandKind::kRegister;
+        operand.reg = *reg;
+        operand.text = Slice(text, start, end - start);
+        at = end;
+        return true;
+      }
+      end = at;
+    }
+    // A memory operand: its size word, its segment and the '[' come first
+    size_t open = at;
+    operand.size = SizeWordOf(Slice(text, at, size - at));
+    if (!operand.size.empty()) open += operand.size.size() + 5;
+    if (size - open >= 3 && text[open + 2] == ':') {
+      operand.segment = SegmentWordOf(Slice(text, open, 2));
+      if (operand.segment.empty()) return false;
+      open += 3;
+    }
+    if (open < size && text[open] == '[') {
+      end = open + 1;
+      operand.kind = OperandKind::kMemory;
+      if (!ReadUsualAddress(text, end, operand)) return false;
+      operand.expression = Slice(text, open + 1, end - open - 1);
+      ++end;  // the ']'
+      if (end != size && text[end] != ',') return false;
+      operand.text = Slice(text, start, end - start);
+      at = end;
+      return true;
+    }
+    if (open != at) return false;
+  }
+  // The word a register, a number or a module's name is made of
   while (end < size && kBytes.inModule[static_cast<unsigned char>(text[end])]) ++end;
   const std::string_view word = Slice(text, at, end - at);
-  uint32_t value = 0;
   if (end == size || text[end] == ',') {
     if (word.empty()) return false;
     const Register* reg = operand.isShort ? nullptr : FindRegister(word);
@@ -709,22 +744,7 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
     operand.value = value;
     end += 9;
   } else {
-    if (operand.isShort) return false;
-    size_t open = at;
-    operand.size = SizeWordOf(Slice(text, at, size - at));
-    if (!operand.size.empty()) open += operand.size.size() + 5;
-    if (size - open >= 3 && text[open + 2] == ':') {
-      operand.segment = SegmentWordOf(Slice(text, open, 2));
-      if (operand.segment.empty()) return false;
-      open += 3;
-    }
-    if (open >= size || text[open] != '[') return false;
-    end = open + 1;
-    operand.kind = OperandKind::kMemory;
-    if (!ReadUsualAddress(text, end, operand)) return false;
-    operand.expression = Slice(text, open + 1, end - open - 1);
-    ++end;  // the ']'
-    if (end != size && text[end] != ',') return false;
+    return false;
   }
   operand.text = Slice(text, start, end - start);
   at = end;
