@@ -107,9 +107,14 @@ bool SameBytesAt(std::string_view text, size_t at, std::string_view word) {
   return true;
 }
 
+// `mnemonic` views the instruction's room, which goes on for at least four bytes past it: its
+// first four bytes are read as one number, and the three tests joined without branches.
 bool IsJumpOrCall(std::string_view mnemonic) {
-  return (mnemonic.size() == 4 && SameBytesAt(mnemonic, 0, "call")) || (!mnemonic.empty() && mnemonic[0] == 'j') ||
-         SameBytesAt(mnemonic, 0, "loop");
+  uint32_t first = 0, call = 0, loop = 0;
+  std::memcpy(&first, mnemonic.data(), 4);
+  std::memcpy(&call, "call", 4);
+  std::memcpy(&loop, "loop", 4);
+  return (mnemonic[0] == 'j') | ((first == call) & (mnemonic.size() == 4)) | (first == loop);
 }
 
 // Every register name (at most six letters) packed into a number, for one look-up in a table
@@ -184,24 +189,28 @@ inline TableWord General32Word(const Register* reg) {
   return {};
 }
 
-// Two letters as one number, for a switch over letter pairs.
-constexpr unsigned PairOf(char first, char second) {
-  return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+// "eax" to "edi" by their last two letters, each cut to its low five bits: the register's
+// number plus one, 0 for none. A look-up rather than a switch, whose branches the frequent
+// registers would take in no order a processor foresees.
+constexpr std::array<uint8_t, 1024> MakeGeneral32ByPair() {
+  std::array<uint8_t, 1024> numbers{};
+  for (uint8_t n = 0; n < std::size(kGeneral32); ++n) {
+    const std::string_view name = kGeneral32[n].name;
+    numbers[(static_cast<unsigned>(name[1]) & 31) << 5 | (static_cast<unsigned>(name[2]) & 31)] =
+        static_cast<uint8_t>(n + 1);
+  }
+  return numbers;
 }
 
-// "eax" to "edi" by their last two letters: one switch rather than a loop over the eight.
+constexpr std::array<uint8_t, 1024> kGeneral32ByPair = MakeGeneral32ByPair();
+
 const Register* FindGeneral32(char second, char third) {
-  switch (PairOf(second, third)) {
-    case PairOf('a', 'x'): return &kGeneral32[0];
-    case PairOf('c', 'x'): return &kGeneral32[1];
-    case PairOf('d', 'x'): return &kGeneral32[2];
-    case PairOf('b', 'x'): return &kGeneral32[3];
-    case PairOf('s', 'p'): return &kGeneral32[4];
-    case PairOf('b', 'p'): return &kGeneral32[5];
-    case PairOf('s', 'i'): return &kGeneral32[6];
-    case PairOf('d', 'i'): return &kGeneral32[7];
-    default: return nullptr;
-  }
+  const unsigned number =
+      kGeneral32ByPair[(static_cast<unsigned char>(second) & 31u) << 5 | (static_cast<unsigned char>(third) & 31u)];
+  // Other bytes share the low bits of the two letters: the register's own letters decide.
+  const std::string_view name = kGeneral32[number == 0 ? 0 : number - 1].name;
+  if ((number != 0) & (name[1] == second) & (name[2] == third)) return &kGeneral32[number - 1];
+  return nullptr;
 }
 
 const Register* FindRegister(std::string_view name) {
@@ -834,7 +843,9 @@ void LowerInRoom(std::string_view text, char* out) {
     uint64_t bytes = 0;
     std::memcpy(&bytes, in + i, 8);
     // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
-    const uint64_t inside = size - i >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - i))) - 1;
+    // The mask of the bytes inside, without a branch: all eight but in the last word.
+    const size_t left = size - i < 8 ? size - i : 8;
+    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * left);
     if ((bytes & 0x8080808080808080ull & inside) != 0) break;
     bytes = LowerEightAscii(bytes);
     std::memcpy(out + i, &bytes, 8);
