@@ -685,7 +685,7 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
   ResetOperand(operand);
   const size_t start = at;
   const size_t size = text.size();
-  if (jump && SameBytesAt(text, at, "short ")) {
+  if (jump && size - at >= 6 && std::memcmp(text.data() + at, "short ", 6) == 0) {
     operand.isShort = true;
     at += 6;
   }
@@ -839,18 +839,21 @@ void LowerInRoom(std::string_view text, char* out) {
   const char* const in = text.data();
   const size_t size = text.size();
   size_t i = 0;
-  for (; i < size; i += 8) {
-    uint64_t bytes = 0;
+  uint64_t bytes = 0;
+  // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
+  for (; i + 8 <= size; i += 8) {
     std::memcpy(&bytes, in + i, 8);
-    // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
-    // The mask of the bytes inside, without a branch: all eight but in the last word.
-    const size_t left = size - i < 8 ? size - i : 8;
-    const uint64_t inside = ~uint64_t{0} >> (64 - 8 * left);
-    if ((bytes & 0x8080808080808080ull & inside) != 0) break;
+    if ((bytes & 0x8080808080808080ull) != 0) return LowerAsciiInto(Slice(text, i, size - i), out + i);
     bytes = LowerEightAscii(bytes);
     std::memcpy(out + i, &bytes, 8);
   }
-  if (i < size) LowerAsciiInto(Slice(text, i, size - i), out + i);
+  // The last zero to seven bytes as a word, without a branch on their number: the mask keeps the
+  // test to the bytes inside.
+  std::memcpy(&bytes, in + i, 8);
+  const uint64_t inside = (uint64_t{1} << (8 * (size - i))) - 1;
+  if ((bytes & 0x8080808080808080ull & inside) != 0) return LowerAsciiInto(Slice(text, i, size - i), out + i);
+  bytes = LowerEightAscii(bytes);
+  std::memcpy(out + i, &bytes, 8);
 }
 
 }  // namespace
@@ -873,9 +876,12 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   instruction.text = text;
   instruction.prefixes.clear();
   instruction.parsed = false;
-  // Blanks at either end are not the host's, but cost nothing to accept.
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  // Blanks at either end are not the host's, but cost little to accept: one test when there are none.
+  const auto isBlank = [](char c) { return (c == ' ') | (c == '\t'); };
+  if (!text.empty() && (isBlank(text.front()) | isBlank(text.back()))) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  }
   // Every prefix begins with 'r' or 'l': other words are turned away at once.
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
