@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "precise/instruction_general.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -856,9 +857,8 @@ void LowerInRoom(std::string_view text, char* out) {
   std::memcpy(out + i, &bytes, 8);
 }
 
-}  // namespace
-
-void ParseInstructionInto(std::string_view given, Instruction& instruction) {
+// `usualPath`: the usual operands are read by ReadUsualOperands before the general reading.
+void ParseInto(std::string_view given, Instruction& instruction, bool usualPath) {
   // As a new instruction, with its room and operands kept (the mnemonic and the operands are
   // replaced below). Every member of Instruction is set here. The room: the text as given, its
   // lower-case copy at the same offsets, and the spare room of up to twice the text's length
@@ -923,7 +923,7 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
     return;
   }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
-  if (ReadUsualOperands(std::string_view(lowerText + blank + 1, rest.size()), jump, operands)) {
+  if (usualPath && ReadUsualOperands(std::string_view(lowerText + blank + 1, rest.size()), jump, operands)) {
     instruction.parsed = true;
     return;
   }
@@ -941,6 +941,14 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
     }
   }
   instruction.parsed = true;
+}
+
+}  // namespace
+
+void ParseInstructionInto(std::string_view text, Instruction& instruction) { ParseInto(text, instruction, true); }
+
+void ParseInstructionIntoGenerally(std::string_view text, Instruction& instruction) {
+  ParseInto(text, instruction, false);
 }
 
 }  // namespace precise
