@@ -832,16 +832,38 @@ Instruction& Instruction::operator=(const Instruction& other) {
 
 namespace {
 
+// Bytes of 0xFF then of 0: the 32 bytes from kInside + 32 - n mark the first n of 32 as inside.
+constexpr std::array<unsigned char, 64> MakeInside() {
+  std::array<unsigned char, 64> bytes{};
+  for (size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+  return bytes;
+}
+
+constexpr std::array<unsigned char, 64> kInside = MakeInside();
+
 // `text` (in an instruction's room) with its ASCII letters lowered into `out`, the same bytes of
 // the lower-case copy after it, as LowerAsciiInto does, but eight bytes at a time up to the end:
-// the room goes on past both (see ParseInstructionInto), so the last eight bytes may reach past
+// the room goes on at least 32 bytes past both (see ParseInto), so the last word may reach past
 // the text, and the bytes written past `out`'s end fall into the spare room not yet used.
 void LowerInRoom(std::string_view text, char* out) {
   const char* const in = text.data();
   const size_t size = text.size();
+  // Most texts are up to 32 bytes long: lowered as four words whatever their length, so that no
+  // branch depends on it.
+  if (size <= 32) {
+    uint64_t words[4], inside[4];
+    std::memcpy(words, in, 32);
+    std::memcpy(inside, kInside.data() + 32 - size, 32);
+    uint64_t high = 0;
+    for (size_t k = 0; k < 4; ++k) high |= words[k] & inside[k];
+    // A byte above 0x7F inside the text may start a double-byte character: byte by byte then.
+    if ((high & 0x8080808080808080ull) != 0) return LowerAsciiInto(text, out);
+    for (uint64_t& word : words) word = LowerEightAscii(word);
+    std::memcpy(out, words, 32);
+    return;
+  }
   size_t i = 0;
   uint64_t bytes = 0;
-  // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
   for (; i + 8 <= size; i += 8) {
     std::memcpy(&bytes, in + i, 8);
     if ((bytes & 0x8080808080808080ull) != 0) return LowerAsciiInto(Slice(text, i, size - i), out + i);
@@ -864,8 +886,8 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   // lower-case copy at the same offsets, and the spare room of up to twice the text's length
   // that the operands' mixed texts and modules' names take.
   const size_t size = given.size();
-  if (instruction.roomSize < 4 * size || instruction.room == nullptr) {
-    instruction.roomSize = 4 * size + 64;  // a little more, for the next, longer texts
+  if (instruction.roomSize < 4 * size + 64 || instruction.room == nullptr) {
+    instruction.roomSize = 4 * size + 64;  // 64 more: LowerInRoom reads and writes past the text
     instruction.room.reset(new char[instruction.roomSize]());  // set: LowerInRoom reads past the text
   }
   char* const original = instruction.room.get();
