@@ -115,7 +115,9 @@ bool IsJumpOrCall(std::string_view mnemonic) {
   std::memcpy(&first, mnemonic.data(), 4);
   std::memcpy(&call, "call", 4);
   std::memcpy(&loop, "loop", 4);
-  return (mnemonic[0] == 'j') | ((first == call) & (mnemonic.size() == 4)) | (first == loop);
+  const bool startsWithJ = mnemonic[0] == 'j';
+  const bool fourLetters = mnemonic.size() == 4;
+  return startsWithJ | ((first == call) & fourLetters) | (first == loop);
 }
 
 // Every register name (at most six letters) packed into a number, for one look-up in a table
@@ -209,7 +211,7 @@ const Register* FindGeneral32(char second, char third) {
   const unsigned number =
       kGeneral32ByPair[(static_cast<unsigned char>(second) & 31u) << 5 | (static_cast<unsigned char>(third) & 31u)];
   // Other bytes share the low bits of the two letters: the register's own letters decide.
-  const std::string_view name = kGeneral32[number == 0 ? 0 : number - 1].name;
+  const char* const name = kGeneral32[number == 0 ? 0 : number - 1].name.data();
   if ((number != 0) & (name[1] == second) & (name[2] == third)) return &kGeneral32[number - 1];
   return nullptr;
 }
@@ -900,7 +902,7 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   instruction.parsed = false;
   // Blanks at either end are not the host's, but cost little to accept: one test when there are none.
   const auto isBlank = [](char c) { return (c == ' ') | (c == '\t'); };
-  if (!text.empty() && (isBlank(text.front()) | isBlank(text.back()))) {
+  if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()))) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   }
