@@ -611,7 +611,6 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
   return false;
 }
 
-
 // The usual operands, read in one pass over their lower-case text instead of cutting it first
 // and reading each piece: registers, numbers, code targets and addresses, and memory operands
 // whose address is made of 32-bit registers, a scale and hex numbers ("dword ptr ss:[ebp-0x8]",
@@ -626,7 +625,7 @@ bool ReadHexNumber(std::string_view text, size_t& at, uint32_t& value) {
   uint32_t result = 0;
   size_t i = at + 2;
   for (; i < text.size() && kBytes.hex[static_cast<unsigned char>(text[i])] >= 0; ++i) {
-    if (i - at - 2 == 8) return false;  // more than 32 bits
+    if (i - at - 2 == 8) return false;  // more than eight digits, as ParseHex
     result = result * 16 + static_cast<uint32_t>(kBytes.hex[static_cast<unsigned char>(text[i])]);
   }
   if (i == at + 2) return false;
@@ -726,7 +725,7 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
       at = end;
       return true;
     }
-    if (open != at) return false;
+    if (open != at) return false;  // a size word or a segment without a '[' after it
   }
   // The word a register, a number or a module's name is made of
   while (end < size && kBytes.inModule[static_cast<unsigned char>(text[end])]) ++end;
