@@ -545,25 +545,13 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand, spare);
 }
 
-// Every member of an operand as a new one has it. Member by member: `operand = Operand{}` is
-// compiled to a string store instruction, which costs more than these stores together.
-void ResetOperand(Operand& operand) {
-  operand.kind = OperandKind::kImmediate;
-  operand.isShort = false;
-  operand.absolute = false;
-  operand.hasImport = false;
-  operand.text = {};
-  operand.reg = Register{};
-  operand.value = 0;
-  operand.size = {};
-  operand.segment = {};
-  operand.base = {};
-  operand.index = {};
-  operand.scale = 1;
-  operand.displacement = 0;
-  operand.expression = {};
-  operand.import = Import{};
-}
+// An operand as a new one is, to copy from: `operand = Operand{}` is compiled to a string store
+// instruction, whose start-up costs more than the stores, and the stores member by member cost
+// more than this copy of a few wide words.
+const Operand kFreshOperand;
+
+// Every member of an operand as a new one has it.
+void ResetOperand(Operand& operand) { operand = kFreshOperand; }
 
 // `jump`: the mnemonic jumps or calls.
 bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& spare) {
