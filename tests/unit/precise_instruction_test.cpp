@@ -320,7 +320,7 @@ TEST(PreciseInstruction, ReadsTheBundledListingsAlikeOnBothPaths) {
       ++read;
     }
   }
-  EXPECT_GT(read, 400u);
+  EXPECT_GT(read, 400u);  // the listings were read, not passed over
 }
 
 }  // namespace
