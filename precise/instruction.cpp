@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "precise/instruction_general.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -107,9 +108,16 @@ bool SameBytesAt(std::string_view text, size_t at, std::string_view word) {
   return true;
 }
 
+// `mnemonic` views the instruction's room, which goes on for at least four bytes past it: its
+// first four bytes are read as one number, and the three tests joined without branches.
 bool IsJumpOrCall(std::string_view mnemonic) {
-  return (mnemonic.size() == 4 && SameBytesAt(mnemonic, 0, "call")) || (!mnemonic.empty() && mnemonic[0] == 'j') ||
-         SameBytesAt(mnemonic, 0, "loop");
+  uint32_t first = 0, call = 0, loop = 0;
+  std::memcpy(&first, mnemonic.data(), 4);
+  std::memcpy(&call, "call", 4);
+  std::memcpy(&loop, "loop", 4);
+  const bool startsWithJ = mnemonic[0] == 'j';
+  const bool fourLetters = mnemonic.size() == 4;
+  return startsWithJ | ((first == call) & fourLetters) | (first == loop);
 }
 
 // Every register name (at most six letters) packed into a number, for one look-up in a table
@@ -184,24 +192,28 @@ inline TableWord General32Word(const Register* reg) {
   return {};
 }
 
-// Two letters as one number, for a switch over letter pairs.
-constexpr unsigned PairOf(char first, char second) {
-  return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+// "eax" to "edi" by their last two letters, each cut to its low five bits: the register's
+// number plus one, 0 for none. A look-up rather than a switch, whose branches the frequent
+// registers would take in no order a processor foresees.
+constexpr std::array<uint8_t, 1024> MakeGeneral32ByPair() {
+  std::array<uint8_t, 1024> numbers{};
+  for (uint8_t n = 0; n < std::size(kGeneral32); ++n) {
+    const std::string_view name = kGeneral32[n].name;
+    numbers[(static_cast<unsigned>(name[1]) & 31) << 5 | (static_cast<unsigned>(name[2]) & 31)] =
+        static_cast<uint8_t>(n + 1);
+  }
+  return numbers;
 }
 
-// "eax" to "edi" by their last two letters: one switch rather than a loop over the eight.
+constexpr std::array<uint8_t, 1024> kGeneral32ByPair = MakeGeneral32ByPair();
+
 const Register* FindGeneral32(char second, char third) {
-  switch (PairOf(second, third)) {
-    case PairOf('a', 'x'): return &kGeneral32[0];
-    case PairOf('c', 'x'): return &kGeneral32[1];
-    case PairOf('d', 'x'): return &kGeneral32[2];
-    case PairOf('b', 'x'): return &kGeneral32[3];
-    case PairOf('s', 'p'): return &kGeneral32[4];
-    case PairOf('b', 'p'): return &kGeneral32[5];
-    case PairOf('s', 'i'): return &kGeneral32[6];
-    case PairOf('d', 'i'): return &kGeneral32[7];
-    default: return nullptr;
-  }
+  const unsigned number =
+      kGeneral32ByPair[(static_cast<unsigned char>(second) & 31u) << 5 | (static_cast<unsigned char>(third) & 31u)];
+  // Other bytes share the low bits of the two letters: the register's own letters decide.
+  const char* const name = kGeneral32[number == 0 ? 0 : number - 1].name.data();
+  if ((number != 0) & (name[1] == second) & (name[2] == third)) return &kGeneral32[number - 1];
+  return nullptr;
 }
 
 const Register* FindRegister(std::string_view name) {
@@ -239,6 +251,7 @@ struct ByteTables {
   char lower[256] = {};
   bool inMnemonic[256] = {};
   bool inModule[256] = {};  // a module's name: "api-ms-win-crt-heap-l1-1-0"
+  int8_t hex[256] = {};     // a lower-case hex digit's value, -1 for any other byte
 };
 
 constexpr ByteTables MakeByteTables() {
@@ -248,6 +261,7 @@ constexpr ByteTables MakeByteTables() {
     tables.lower[b] = LowerLetter(c);
     tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
     tables.inModule[b] = IsIdentifierChar(c) || c == '-';
+    tables.hex[b] = static_cast<int8_t>(c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
     if (IsLeadByte(static_cast<unsigned char>(b))) tables.kind[b] = CutKind::kLead;
   }
   tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
@@ -531,25 +545,13 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand, spare);
 }
 
-// Every member of an operand as a new one has it. Member by member: `operand = Operand{}` is
-// compiled to a string store instruction, which costs more than these stores together.
-void ResetOperand(Operand& operand) {
-  operand.kind = OperandKind::kImmediate;
-  operand.isShort = false;
-  operand.absolute = false;
-  operand.hasImport = false;
-  operand.text = {};
-  operand.reg = Register{};
-  operand.value = 0;
-  operand.size = {};
-  operand.segment = {};
-  operand.base = {};
-  operand.index = {};
-  operand.scale = 1;
-  operand.displacement = 0;
-  operand.expression = {};
-  operand.import = Import{};
-}
+// An operand as a new one is, to copy from: `operand = Operand{}` is compiled to a string store
+// instruction, whose start-up costs more than the stores, and the stores member by member cost
+// more than this copy of a few wide words.
+const Operand kFreshOperand;
+
+// Every member of an operand as a new one has it.
+void ResetOperand(Operand& operand) { operand = kFreshOperand; }
 
 // `jump`: the mnemonic jumps or calls.
 bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& spare) {
@@ -595,6 +597,173 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
     return true;
   }
   return false;
+}
+
+// The usual operands, read in one pass over their lower-case text instead of cutting it first
+// and reading each piece: registers, numbers, code targets and addresses, and memory operands
+// whose address is made of 32-bit registers, a scale and hex numbers ("dword ptr ss:[ebp-0x8]",
+// "[eax+ecx*4+0x10]"). They are most of a listing's operands. Anything else (an import, a
+// double-byte character, a blank or a sign where these forms have none, ...) turns the whole
+// operand text over to the general reading; what is read here is read as that reads it.
+
+// "0x" and one to eight hex digits at `at` of the lower-case `text`: their value, `at` moved
+// past them.
+bool ReadHexNumber(std::string_view text, size_t& at, uint32_t& value) {
+  if (text.size() - at < 3 || text[at] != '0' || text[at + 1] != 'x') return false;
+  uint32_t result = 0;
+  size_t i = at + 2;
+  for (; i < text.size() && kBytes.hex[static_cast<unsigned char>(text[i])] >= 0; ++i) {
+    if (i - at - 2 == 8) return false;  // more than eight digits, as ParseHex
+    result = result * 16 + static_cast<uint32_t>(kBytes.hex[static_cast<unsigned char>(text[i])]);
+  }
+  if (i == at + 2) return false;
+  value = result;
+  at = i;
+  return true;
+}
+
+// A 32-bit general register ("eax" to "edi") at `at`, `at` moved past it; nullptr for none.
+const Register* ReadGeneral32(std::string_view text, size_t& at) {
+  if (text.size() - at < 3 || text[at] != 'e') return nullptr;
+  const Register* reg = FindGeneral32(text[at + 1], text[at + 2]);
+  if (reg != nullptr) at += 3;
+  return reg;
+}
+
+// The address between brackets from `at` (after the '['), up to its ']', where `at` ends.
+bool ReadUsualAddress(std::string_view text, size_t& at, Operand& operand) {
+  bool negative = false;
+  for (;;) {
+    uint32_t number = 0;
+    if (const Register* reg = ReadGeneral32(text, at)) {
+      if (negative) return false;
+      if (at < text.size() && text[at] == '*') {
+        // One digit of 1, 2, 4 or 8 as the scale, once
+        if (text.size() - at < 2 || !operand.index.empty()) return false;
+        const char digit = text[at + 1];
+        if (digit != '1' && digit != '2' && digit != '4' && digit != '8') return false;
+        operand.index = General32Word(reg);
+        operand.scale = digit - '0';
+        at += 2;
+      } else if (operand.base.empty()) {
+        operand.base = General32Word(reg);
+      } else if (operand.index.empty()) {
+        operand.index = General32Word(reg);
+      } else {
+        return false;
+      }
+    } else if (ReadHexNumber(text, at, number)) {
+      operand.displacement += negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
+    } else {
+      return false;
+    }
+    if (at == text.size()) return false;
+    const char next = text[at];
+    if (next == ']') break;
+    if (next != '+' && next != '-') return false;
+    negative = next == '-';
+    ++at;
+  }
+  operand.value = static_cast<uint32_t>(operand.displacement);
+  operand.absolute = operand.base.empty() && operand.index.empty();
+  return true;
+}
+
+// One operand of the usual forms at `at` of the operands' lower-case text; `at` ends at the
+// comma after it or at the text's end.
+bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& operand) {
+  ResetOperand(operand);
+  const size_t start = at;
+  const size_t size = text.size();
+  if (jump && size - at >= 6 && std::memcmp(text.data() + at, "short ", 6) == 0) {
+    operand.isShort = true;
+    at += 6;
+  }
+  size_t end = at;
+  uint32_t value = 0;
+  if (!operand.isShort) {
+    // "eax" to "edi", half the operands, at once
+    if (const Register* reg = ReadGeneral32(text, end)) {
+      if (end == size || text[end] == ',') {
+        operand.kind = OperandKind::kRegister;
+        operand.reg = *reg;
+        operand.text = Slice(text, start, end - start);
+        at = end;
+        return true;
+      }
+      end = at;
+    }
+    // A memory operand: its size word, its segment and the '[' come first
+    size_t open = at;
+    operand.size = SizeWordOf(Slice(text, at, size - at));
+    if (!operand.size.empty()) open += operand.size.size() + 5;
+    if (size - open >= 3 && text[open + 2] == ':') {
+      operand.segment = SegmentWordOf(Slice(text, open, 2));
+      if (operand.segment.empty()) return false;
+      open += 3;
+    }
+    if (open < size && text[open] == '[') {
+      end = open + 1;
+      operand.kind = OperandKind::kMemory;
+      if (!ReadUsualAddress(text, end, operand)) return false;
+      operand.expression = Slice(text, open + 1, end - open - 1);
+      ++end;  // the ']'
+      if (end != size && text[end] != ',') return false;
+      operand.text = Slice(text, start, end - start);
+      at = end;
+      return true;
+    }
+    if (open != at) return false;  // a size word or a segment without a '[' after it
+  }
+  // The word a register, a number or a module's name is made of
+  while (end < size && kBytes.inModule[static_cast<unsigned char>(text[end])]) ++end;
+  const std::string_view word = Slice(text, at, end - at);
+  if (end == size || text[end] == ',') {
+    if (word.empty()) return false;
+    const Register* reg = operand.isShort ? nullptr : FindRegister(word);
+    if (reg != nullptr) {
+      operand.kind = OperandKind::kRegister;
+      operand.reg = *reg;
+    } else if (jump && word.size() == 8 && ParseHex(word, value)) {
+      operand.kind = OperandKind::kCodeTarget;
+      operand.value = value;
+    } else if (!operand.isShort && ParseNumber(word, value)) {
+      operand.kind = OperandKind::kImmediate;
+      operand.value = value;
+    } else {
+      return false;
+    }
+  } else if (text[end] == '.') {
+    // "prog.0040a1b2": a module's name, a dot and eight hex digits
+    if (word.empty() || size - end < 9 || (size - end > 9 && text[end + 9] != ',') ||
+        !ParseHex(Slice(text, end + 1, 8), value)) {
+      return false;
+    }
+    operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
+    operand.value = value;
+    end += 9;
+  } else {
+    return false;
+  }
+  operand.text = Slice(text, start, end - start);
+  at = end;
+  return true;
+}
+
+// Every operand of `text` (the operands' lower-case text) in the usual forms, or false.
+bool ReadUsualOperands(std::string_view text, bool jump, std::vector<Operand>& operands) {
+  size_t count = 0;
+  size_t at = 0;
+  for (;;) {
+    if (count == kMostOperands) return false;
+    if (count == operands.size()) operands.emplace_back();
+    if (!ReadUsualOperand(text, at, jump, operands[count])) return false;
+    ++count;
+    if (at == text.size()) break;
+    ++at;  // the comma
+  }
+  operands.resize(count);
+  return true;
 }
 
 }  // namespace
@@ -652,36 +821,62 @@ Instruction& Instruction::operator=(const Instruction& other) {
 
 namespace {
 
+// Bytes of 0xFF then of 0: the 32 bytes from kInside + 32 - n mark the first n of 32 as inside.
+constexpr std::array<unsigned char, 64> MakeInside() {
+  std::array<unsigned char, 64> bytes{};
+  for (size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+  return bytes;
+}
+
+constexpr std::array<unsigned char, 64> kInside = MakeInside();
+
 // `text` (in an instruction's room) with its ASCII letters lowered into `out`, the same bytes of
 // the lower-case copy after it, as LowerAsciiInto does, but eight bytes at a time up to the end:
-// the room goes on past both (see ParseInstructionInto), so the last eight bytes may reach past
+// the room goes on at least 32 bytes past both (see ParseInto), so the last word may reach past
 // the text, and the bytes written past `out`'s end fall into the spare room not yet used.
 void LowerInRoom(std::string_view text, char* out) {
   const char* const in = text.data();
   const size_t size = text.size();
+  // Most texts are up to 32 bytes long: lowered as four words whatever their length, so that no
+  // branch depends on it.
+  if (size <= 32) {
+    uint64_t words[4], inside[4];
+    std::memcpy(words, in, 32);
+    std::memcpy(inside, kInside.data() + 32 - size, 32);
+    uint64_t high = 0;
+    for (size_t k = 0; k < 4; ++k) high |= words[k] & inside[k];
+    // A byte above 0x7F inside the text may start a double-byte character: byte by byte then.
+    if ((high & 0x8080808080808080ull) != 0) return LowerAsciiInto(text, out);
+    for (uint64_t& word : words) word = LowerEightAscii(word);
+    std::memcpy(out, words, 32);
+    return;
+  }
   size_t i = 0;
-  for (; i < size; i += 8) {
-    uint64_t bytes = 0;
+  uint64_t bytes = 0;
+  for (; i + 8 <= size; i += 8) {
     std::memcpy(&bytes, in + i, 8);
-    // A byte above 0x7F inside the text may start a double-byte character: the rest byte by byte.
-    const uint64_t inside = size - i >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * (size - i))) - 1;
-    if ((bytes & 0x8080808080808080ull & inside) != 0) break;
+    if ((bytes & 0x8080808080808080ull) != 0) return LowerAsciiInto(Slice(text, i, size - i), out + i);
     bytes = LowerEightAscii(bytes);
     std::memcpy(out + i, &bytes, 8);
   }
-  if (i < size) LowerAsciiInto(Slice(text, i, size - i), out + i);
+  // The last zero to seven bytes as a word, without a branch on their number: the mask keeps the
+  // test to the bytes inside.
+  std::memcpy(&bytes, in + i, 8);
+  const uint64_t inside = (uint64_t{1} << (8 * (size - i))) - 1;
+  if ((bytes & 0x8080808080808080ull & inside) != 0) return LowerAsciiInto(Slice(text, i, size - i), out + i);
+  bytes = LowerEightAscii(bytes);
+  std::memcpy(out + i, &bytes, 8);
 }
 
-}  // namespace
-
-void ParseInstructionInto(std::string_view given, Instruction& instruction) {
+// `usualPath`: the usual operands are read by ReadUsualOperands before the general reading.
+void ParseInto(std::string_view given, Instruction& instruction, bool usualPath) {
   // As a new instruction, with its room and operands kept (the mnemonic and the operands are
   // replaced below). Every member of Instruction is set here. The room: the text as given, its
   // lower-case copy at the same offsets, and the spare room of up to twice the text's length
   // that the operands' mixed texts and modules' names take.
   const size_t size = given.size();
-  if (instruction.roomSize < 4 * size || instruction.room == nullptr) {
-    instruction.roomSize = 4 * size + 64;  // a little more, for the next, longer texts
+  if (instruction.roomSize < 4 * size + 64 || instruction.room == nullptr) {
+    instruction.roomSize = 4 * size + 64;  // 64 more: LowerInRoom reads and writes past the text
     instruction.room.reset(new char[instruction.roomSize]());  // set: LowerInRoom reads past the text
   }
   char* const original = instruction.room.get();
@@ -692,9 +887,12 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
   instruction.text = text;
   instruction.prefixes.clear();
   instruction.parsed = false;
-  // Blanks at either end are not the host's, but cost nothing to accept.
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  // Blanks at either end are not the host's, but cost little to accept: one test when there are none.
+  const auto isBlank = [](char c) { return (c == ' ') | (c == '\t'); };
+  if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()))) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  }
   // Every prefix begins with 'r' or 'l': other words are turned away at once.
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
@@ -731,12 +929,20 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
     return;
   }
   const std::string_view rest = Slice(text, blank + 1, text.size() - blank - 1);
-  OperandTexts parts;  // on the stack: no allocation for the cut
-  if (blank == 0 || !CutOperands(rest, lowerText + blank + 1, parts)) {
+  if (blank == 0) {
     operands.clear();
     return;
   }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
+  if (usualPath && ReadUsualOperands(std::string_view(lowerText + blank + 1, rest.size()), jump, operands)) {
+    instruction.parsed = true;
+    return;
+  }
+  OperandTexts parts;  // on the stack: no allocation for the cut
+  if (!CutOperands(rest, lowerText + blank + 1, parts)) {
+    operands.clear();
+    return;
+  }
   // Parsed in place into the operands of the instruction before.
   operands.resize(parts.count);
   for (size_t i = 0; i < parts.count; ++i) {
@@ -746,6 +952,14 @@ void ParseInstructionInto(std::string_view given, Instruction& instruction) {
     }
   }
   instruction.parsed = true;
+}
+
+}  // namespace
+
+void ParseInstructionInto(std::string_view text, Instruction& instruction) { ParseInto(text, instruction, true); }
+
+void ParseInstructionIntoGenerally(std::string_view text, Instruction& instruction) {
+  ParseInto(text, instruction, false);
 }
 
 }  // namespace precise
