@@ -50,7 +50,7 @@ bool CallTarget(const precise::Instruction& instruction, const Registers& regist
   const precise::Operand& operand = instruction.operands[0];
   switch (operand.kind) {
     case precise::OperandKind::kRegister:
-      return RegisterValue(registers, operand.reg.name, target);
+      return RegisterValue(registers, operand.reg.name(), target);
     case precise::OperandKind::kMemory:
       if (!values.memory.readable || values.memory.size != 4) return false;
       target = static_cast<uint32_t>(values.memory.value);

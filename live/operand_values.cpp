@@ -14,7 +14,7 @@ bool ClearsRegister(const precise::Instruction& instruction) {
   const auto& ops = instruction.operands;
   return (instruction.mnemonic == "xor" || instruction.mnemonic == "sub") && ops.size() == 2 &&
          ops[0].kind == precise::OperandKind::kRegister && ops[1].kind == precise::OperandKind::kRegister &&
-         ops[0].reg.name == ops[1].reg.name;
+         ops[0].reg.name() == ops[1].reg.name();
 }
 
 void AddRegister(std::string_view name, const Registers& registers, OperandValues& values) {
@@ -68,8 +68,8 @@ OperandValues ReadOperandValues(const precise::Instruction& instruction, const R
     const precise::Operand& operand = instruction.operands[i];
     const bool writtenOnly = i == 0 && firstWrittenOnly;
     if (operand.kind == precise::OperandKind::kRegister) {
-      if (!writtenOnly && operand.reg.cls == precise::RegisterClass::kGeneral) {
-        AddRegister(operand.reg.name, registers, values);
+      if (!writtenOnly && operand.reg.cls() == precise::RegisterClass::kGeneral) {
+        AddRegister(operand.reg.name(), registers, values);
       }
       continue;
     }

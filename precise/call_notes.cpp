@@ -88,7 +88,7 @@ bool RestoresBeforeReturn(const FunctionView& view, size_t pop, size_t count) {
 
 bool LoadsImport(const Instruction& in, Op op) {
   return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-         in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
+         in.operands[0].reg.size() == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
          in.operands[1].absolute;
 }
 
@@ -112,7 +112,7 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
       }
     }
     if (c.op == Op::kCall && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
-        HeldRegister(in.operands[0].reg.full) >= 0) {
+        HeldRegister(in.operands[0].reg.full()) >= 0) {
       anyCall = true;
     }
     if (IsJump(c) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget) {
@@ -130,7 +130,7 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
       const Operand& o = in.operands[k];
       // The first operand is written unless the instruction only reads; xchg writes both.
       if (o.kind != OperandKind::kRegister || (k == 0 ? reads : c.op != Op::kXchg)) continue;
-      const int reg = HeldRegister(o.reg.full);
+      const int reg = HeldRegister(o.reg.full());
       if (reg >= 0) writes[reg].push_back(i);
     }
   }
@@ -141,7 +141,7 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
         HeldImport(view, i) != nullptr) {
       continue;
     }
-    const int reg = HeldRegister(in.operands[0].reg.full);
+    const int reg = HeldRegister(in.operands[0].reg.full());
     if (reg < 0) continue;
     const std::vector<size_t>& w = writes[reg];
     const auto after = std::lower_bound(w.begin(), w.end(), i);  // the first write at or after the call
@@ -172,7 +172,7 @@ void TrackHeldImports(FunctionView& view) {
     const Instruction& in = view.instructions[i];
     if (in.operands.empty() || in.operands[0].kind != OperandKind::kRegister) continue;
     const Op op = view.facts[i].mnemonicClass.op;
-    if (op == Op::kCall && HeldRegister(in.operands[0].reg.full) >= 0 && HeldImport(view, i) == nullptr) {
+    if (op == Op::kCall && HeldRegister(in.operands[0].reg.full()) >= 0 && HeldImport(view, i) == nullptr) {
       unnamedCall = true;
     }
     load = load || LoadsImport(in, op);
@@ -191,7 +191,7 @@ void TrackHeldImports(FunctionView& view) {
       furthest = in.operands[0].value;
     }
     if (c.op == Op::kCall && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister &&
-        HeldRegister(in.operands[0].reg.full) >= 0 && HeldImport(view, i) == nullptr) {
+        HeldRegister(in.operands[0].reg.full()) >= 0 && HeldImport(view, i) == nullptr) {
       unnamedCallInStretch = true;
     }
     const bool ends = c.op == Op::kReturn || (c.op == Op::kJmp && in.operands.size() == 1 &&

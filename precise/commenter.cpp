@@ -53,8 +53,8 @@ struct Subject {
   bool IsReg(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kRegister; }
   bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
   bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
-  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && SameWord(Op(i).reg.name, name); }
-  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && SameWord(Op(0).reg.name, Op(1).reg.name); }
+  bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && SameWord(Op(i).reg.name(), name); }
+  bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && SameWord(Op(0).reg.name(), Op(1).reg.name()); }
 };
 
 using Handler = Form (*)(const Subject&);
@@ -120,9 +120,9 @@ Form Move(const Subject& s) {
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
   if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
-    if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name);
-    if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name);
-    if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name);
+    if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name());
+    if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name());
+    if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name());
   }
   if (dst.kind == OperandKind::kMemory && SameWord(dst.segment, "fs") && dst.absolute && dst.displacement == 0) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
@@ -130,7 +130,7 @@ Form Move(const Subject& s) {
   }
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
     return Form("mov.import")
-        .Set(kTarget, dst.reg.name)
+        .Set(kTarget, dst.reg.name())
         .Set(kModule, std::string_view(src.import.module))
         .Set(kFunction, std::string_view(src.import.function));
   }
@@ -156,7 +156,7 @@ Form LoadAddress(const Subject& s) {
     if (s.facts.argumentOfCall >= 0) return Form();
     return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
-  if (src.index.empty() && src.base == s.Op(0).reg.name && s.IsReg(0)) {
+  if (src.index.empty() && src.base == s.Op(0).reg.name() && s.IsReg(0)) {
     if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
     if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
@@ -183,7 +183,7 @@ Form Push(const Subject& s) {
       return Form("push.frame");
     }
   }
-  if (s.facts.prologue && s.IsReg(0) && IsCalleeSaved(o.reg.name)) return Form("push.save").Set(kSource, o.reg.name);
+  if (s.facts.prologue && s.IsReg(0) && IsCalleeSaved(o.reg.name())) return Form("push.save").Set(kSource, o.reg.name());
   return Form("push").Set(kSource, s.Words(0));
 }
 
@@ -193,10 +193,10 @@ Form Pop(const Subject& s) {
   if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("pop.seh");
   if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
   // Restores before a return: the pops right before retn.
-  if (s.IsReg(0) && IsCalleeSaved(o.reg.name)) {
+  if (s.IsReg(0) && IsCalleeSaved(o.reg.name())) {
     for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
       const std::string_view next = s.view.instructions[i].mnemonic;
-      if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name);
+      if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name());
       const bool unwinds = next == "mov"sv && s.view.instructions[i].operands.size() == 2 &&
                            s.view.instructions[i].operands[0].text == "esp"sv;
       if (next != "pop"sv && next != "leave"sv && !unwinds) break;
@@ -233,7 +233,7 @@ Form Binary(const Subject& s) {
   if (s.SameRegisters() && s.m == "sbb"sv) return Form("sbb.borrow").Set(kTarget, s.Words(0));
   if (s.SameRegisters() && (s.m == "and"sv || s.m == "or"sv)) return Form("test.zero").Set(kTarget, s.Words(0));
   if (s.IsImm(1) && s.m == "or"sv && src.value == 0xFFFFFFFFu && s.Op(0).size != "byte"sv && s.Op(0).size != "word"sv &&
-      (!s.IsReg(0) || s.Op(0).reg.size == 32)) {
+      (!s.IsReg(0) || s.Op(0).reg.size() == 32)) {
     return Form("set.minus1").Set(kTarget, s.Words(0));
   }
   if (s.IsImm(1) && s.m == "and"sv && src.value == 0) return Form("set.zero").Set(kTarget, s.Words(0));
@@ -249,7 +249,7 @@ Form Unary(const Subject& s) {
 }
 
 int OperandBits(const Operand& o) {
-  if (o.kind == OperandKind::kRegister) return o.reg.size;
+  if (o.kind == OperandKind::kRegister) return o.reg.size();
   if (o.size == "byte"sv) return 8;
   if (o.size == "word"sv) return 16;
   return 32;
@@ -333,7 +333,7 @@ std::string_view ConditionWords(const Subject& s) {
     if (m == "cmp"sv) kind = "cmp";
     if (m == "test"sv) {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&
-                     ops[0].reg.name == ops[1].reg.name
+                     ops[0].reg.name() == ops[1].reg.name()
                  ? "zero"
                  : "test";
     }

@@ -26,7 +26,7 @@ bool SameName(std::string_view name, std::string_view expected) {
 }
 
 bool IsRegister(const Operand& operand, std::string_view name) {
-  return operand.kind == OperandKind::kRegister && SameName(operand.reg.name, name);
+  return operand.kind == OperandKind::kRegister && SameName(operand.reg.name(), name);
 }
 
 bool IsEspMemory(const Operand& operand) {
@@ -36,7 +36,7 @@ bool IsEspMemory(const Operand& operand) {
 int PushSize(const Instruction& instruction) {
   if (instruction.operands.empty()) return 4;
   const Operand& o = instruction.operands[0];
-  if (o.kind == OperandKind::kRegister && o.reg.cls == RegisterClass::kGeneral) return o.reg.size / 8;
+  if (o.kind == OperandKind::kRegister && o.reg.cls() == RegisterClass::kGeneral) return o.reg.size() / 8;
   if (o.kind == OperandKind::kMemory && o.size == "word"sv) return 2;
   return 4;
 }
@@ -153,14 +153,14 @@ StackState Step(const StackState& before, const Instruction& instruction, Op op,
       s.depthKnown = false;
       s.espBelowFrame = false;
     }
-  } else if (first && first->kind == OperandKind::kRegister && SameName(first->reg.full, "ebp") && !compares) {
+  } else if (first && first->kind == OperandKind::kRegister && SameName(first->reg.full(), "ebp") && !compares) {
     if (op == Op::kMov && second && IsRegister(*second, "esp") && s.depthKnown) {
       s.ebpFrame = true;
       s.ebpDepth = s.depth;
     } else {
       s.ebpFrame = false;
     }
-  } else if (op == Op::kXchg && second && (SameName(second->reg.full, "ebp") || SameName(second->reg.full, "esp"))) {
+  } else if (op == Op::kXchg && second && (SameName(second->reg.full(), "ebp") || SameName(second->reg.full(), "esp"))) {
     s.known = false;
   }
   return s;
@@ -296,7 +296,7 @@ int RegisterSlot(std::string_view full) {
 // mov r32,[<&dll.f>]: a register loaded from the import table.
 bool LoadsImport(const Instruction& in, Op op) {
   return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-         in.operands[0].reg.size == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
+         in.operands[0].reg.size() == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
          in.operands[1].absolute;
 }
 
@@ -310,7 +310,7 @@ void TrackRegisterImports(FunctionView& view) {
     const MnemonicClass& c = view.facts[i].mnemonicClass;
     if (c.op == Op::kCall) {
       if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
-        const int load = held[RegisterSlot(in.operands[0].reg.full)];
+        const int load = held[RegisterSlot(in.operands[0].reg.full())];
         if (load >= 0) view.facts[i].importLoad = load;
       }
       held[0] = held[1] = held[2] = -1;  // eax, ecx and edx do not survive a call
@@ -324,10 +324,10 @@ void TrackRegisterImports(FunctionView& view) {
     const Operand& first = in.operands[0];
     const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
     if (first.kind == OperandKind::kRegister && writes) {
-      held[RegisterSlot(first.reg.full)] = LoadsImport(in, c.op) ? static_cast<int>(i) : -1;
+      held[RegisterSlot(first.reg.full())] = LoadsImport(in, c.op) ? static_cast<int>(i) : -1;
     }
     if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
-      held[RegisterSlot(in.operands[1].reg.full)] = -1;
+      held[RegisterSlot(in.operands[1].reg.full())] = -1;
     }
   }
 }
@@ -359,11 +359,11 @@ bool IsPadding(const Instruction& in) {
   const Operand& b = in.operands[1];
   if (a.kind != OperandKind::kRegister) return false;
   if ((in.mnemonic == "mov"sv || in.mnemonic == "xchg"sv) && b.kind == OperandKind::kRegister) {
-    return a.reg.name == b.reg.name && a.reg.cls == RegisterClass::kGeneral;
+    return a.reg.name() == b.reg.name() && a.reg.cls() == RegisterClass::kGeneral;
   }
   if (in.mnemonic == "lea"sv && b.kind == OperandKind::kMemory) {
-    return b.base == a.reg.name && b.displacement == 0 &&
-           (b.index.empty() || (b.index == "eiz"sv)) && !b.hasImport && a.reg.size == 32;
+    return b.base == a.reg.name() && b.displacement == 0 &&
+           (b.index.empty() || (b.index == "eiz"sv)) && !b.hasImport && a.reg.size() == 32;
   }
   return false;
 }
@@ -454,7 +454,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
     if (prologue) {
       const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
                                  in.operands[0].kind == OperandKind::kRegister &&
-                                 in.operands[0].reg.cls == RegisterClass::kGeneral && in.operands[0].reg.size == 32;
+                                 in.operands[0].reg.cls() == RegisterClass::kGeneral && in.operands[0].reg.size() == 32;
       const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
                              IsRegister(in.operands[1], "esp");
       prologue = i == 0 || !view.facts[i].isJumpTarget;

@@ -85,7 +85,7 @@ bool StartsWithASave(const Instruction* instructions, size_t count) {
   const Instruction& in = instructions[first];
   if (in.mnemonic == "push"sv) return true;
   return in.mnemonic == "sub"sv && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-         in.operands[0].reg.name == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
+         in.operands[0].reg.name() == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
 }
 
 bool IsWalkStop(const std::string& text) { return ContainsIgnoringCase(text, "ret"); }

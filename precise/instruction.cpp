@@ -132,12 +132,12 @@ uint64_t PackName(std::string_view name) {
 
 struct RegisterTable {
   std::vector<std::string> numberedNames;  // "st(0)", "xmm31", ...: the views' storage
-  std::vector<std::pair<uint64_t, Register>> slots;  // open addressing; a key of 0 is free
+  std::vector<std::pair<uint64_t, RegisterInfo>> slots;  // open addressing; a key of 0 is free
   size_t mask = 0;
 
   static size_t Hash(uint64_t packed) { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 40); }
 
-  void Add(std::string_view name, const Register& reg) {
+  void Add(std::string_view name, const RegisterInfo& reg) {
     size_t at = Hash(PackName(name)) & mask;
     while (slots[at].first != 0) at = (at + 1) & mask;
     slots[at] = {PackName(name), reg};
@@ -149,17 +149,17 @@ struct RegisterTable {
     numberedNames.reserve(count);  // never reallocated: the registers view these strings
     slots.resize(1024);
     mask = slots.size() - 1;
-    for (const RegisterRow& row : kRegisters) Add(row.name, Register{row.name, row.cls, row.size, row.full});
+    for (const RegisterRow& row : kRegisters) Add(row.name, RegisterInfo{row.name, row.cls, row.size, row.full});
     for (const NumberedFamily& family : kNumbered) {
       for (int n = 0; n < family.count; ++n) {
         numberedNames.push_back(std::string(family.stem) + family.open + std::to_string(n) + family.close);
         const std::string_view name = numberedNames.back();
-        Add(name, Register{name, family.cls, family.size, {}});
+        Add(name, RegisterInfo{name, family.cls, family.size, {}});
       }
     }
   }
 
-  const Register* Find(std::string_view name) const {
+  const RegisterInfo* Find(std::string_view name) const {
     const uint64_t packed = PackName(name);
     for (size_t at = Hash(packed) & mask; slots[at].first != 0; at = (at + 1) & mask) {
       if (slots[at].first == packed) return &slots[at].second;
@@ -173,16 +173,16 @@ struct RegisterTable {
 const RegisterTable kRegisterTable;
 
 // The 32-bit general registers, the most frequent operands, found without the table.
-constexpr Register kGeneral32[] = {
+constexpr RegisterInfo kGeneral32[] = {
     {"eax", RegisterClass::kGeneral, 32, "eax"}, {"ecx", RegisterClass::kGeneral, 32, "ecx"},
     {"edx", RegisterClass::kGeneral, 32, "edx"}, {"ebx", RegisterClass::kGeneral, 32, "ebx"},
     {"esp", RegisterClass::kGeneral, 32, "esp"}, {"ebp", RegisterClass::kGeneral, 32, "ebp"},
     {"esi", RegisterClass::kGeneral, 32, "esi"}, {"edi", RegisterClass::kGeneral, 32, "edi"},
 };
 
-inline TableWord General32Word(const Register* reg) {
+inline TableWord General32Word(const RegisterInfo* reg) {
   // FindRegister gives the 32-bit general registers from kGeneral32, in the order of the words.
-  const std::less<const Register*> before;
+  const std::less<const RegisterInfo*> before;
   if (!before(reg, kGeneral32) && before(reg, std::end(kGeneral32))) {
     return TableWord(static_cast<uint8_t>(kFirstGeneral32 + (reg - kGeneral32)));
   }
@@ -207,7 +207,7 @@ constexpr std::array<uint8_t, 1024> MakeGeneral32ByPair() {
 
 constexpr std::array<uint8_t, 1024> kGeneral32ByPair = MakeGeneral32ByPair();
 
-const Register* FindGeneral32(char second, char third) {
+const RegisterInfo* FindGeneral32(char second, char third) {
   const unsigned number =
       kGeneral32ByPair[(static_cast<unsigned char>(second) & 31u) << 5 | (static_cast<unsigned char>(third) & 31u)];
   // Other bytes share the low bits of the two letters: the register's own letters decide.
@@ -216,9 +216,9 @@ const Register* FindGeneral32(char second, char third) {
   return nullptr;
 }
 
-const Register* FindRegister(std::string_view name) {
+const RegisterInfo* FindRegister(std::string_view name) {
   if (name.size() == 3 && name[0] == 'e') {
-    if (const Register* reg = FindGeneral32(name[1], name[2])) return reg;
+    if (const RegisterInfo* reg = FindGeneral32(name[1], name[2])) return reg;
   }
   if (name.size() > kLongestRegisterName || name.size() < 2) return nullptr;  // "st(7)", "zmm31"; "k0"
   // Every register name begins with a letter: numbers and addresses are turned away at once.
@@ -395,7 +395,7 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
   const size_t star = FindByte(lower, '*');
   if (star != std::string_view::npos) {
     uint32_t scale = 0;
-    const Register* reg = negative ? nullptr : FindRegister(Slice(lower, 0, star));
+    const RegisterInfo* reg = negative ? nullptr : FindRegister(Slice(lower, 0, star));
     if (reg == nullptr || reg->cls != RegisterClass::kGeneral || reg->size != 32 || !operand.index.empty() ||
         !ParseNumber(Slice(lower, star + 1, lower.size() - star - 1), scale) ||
         (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
@@ -405,7 +405,7 @@ bool AddTerm(std::string_view lower, std::string_view original, bool negative, O
     operand.scale = static_cast<int>(scale);
     return true;
   }
-  if (const Register* reg = FindRegister(lower)) {
+  if (const RegisterInfo* reg = FindRegister(lower)) {
     if (negative || reg->cls != RegisterClass::kGeneral || reg->size != 32) return false;
     if (operand.base.empty()) {
       operand.base = General32Word(reg);
@@ -569,8 +569,8 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
     rest.remove_prefix(6);
     restOriginal.remove_prefix(6);
   }
-  if (const Register* reg = FindRegister(rest)) {
-    operand.reg = *reg;
+  if (const RegisterInfo* reg = FindRegister(rest)) {
+    operand.reg = Register(reg);
     operand.kind = OperandKind::kRegister;
     return !operand.isShort;
   }
@@ -623,9 +623,9 @@ bool ReadHexNumber(std::string_view text, size_t& at, uint32_t& value) {
 }
 
 // A 32-bit general register ("eax" to "edi") at `at`, `at` moved past it; nullptr for none.
-const Register* ReadGeneral32(std::string_view text, size_t& at) {
+const RegisterInfo* ReadGeneral32(std::string_view text, size_t& at) {
   if (text.size() - at < 3 || text[at] != 'e') return nullptr;
-  const Register* reg = FindGeneral32(text[at + 1], text[at + 2]);
+  const RegisterInfo* reg = FindGeneral32(text[at + 1], text[at + 2]);
   if (reg != nullptr) at += 3;
   return reg;
 }
@@ -635,7 +635,7 @@ bool ReadUsualAddress(std::string_view text, size_t& at, Operand& operand) {
   bool negative = false;
   for (;;) {
     uint32_t number = 0;
-    if (const Register* reg = ReadGeneral32(text, at)) {
+    if (const RegisterInfo* reg = ReadGeneral32(text, at)) {
       if (negative) return false;
       if (at < text.size() && text[at] == '*') {
         // One digit of 1, 2, 4 or 8 as the scale, once
@@ -683,10 +683,10 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
   uint32_t value = 0;
   if (!operand.isShort) {
     // "eax" to "edi", half the operands, at once
-    if (const Register* reg = ReadGeneral32(text, end)) {
+    if (const RegisterInfo* reg = ReadGeneral32(text, end)) {
       if (end == size || text[end] == ',') {
         operand.kind = OperandKind::kRegister;
-        operand.reg = *reg;
+        operand.reg = Register(reg);
         operand.text = Slice(text, start, end - start);
         at = end;
         return true;
@@ -720,10 +720,10 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
   const std::string_view word = Slice(text, at, end - at);
   if (end == size || text[end] == ',') {
     if (word.empty()) return false;
-    const Register* reg = operand.isShort ? nullptr : FindRegister(word);
+    const RegisterInfo* reg = operand.isShort ? nullptr : FindRegister(word);
     if (reg != nullptr) {
       operand.kind = OperandKind::kRegister;
-      operand.reg = *reg;
+      operand.reg = Register(reg);
     } else if (jump && word.size() == 8 && ParseHex(word, value)) {
       operand.kind = OperandKind::kCodeTarget;
       operand.value = value;
@@ -769,9 +769,9 @@ bool ReadUsualOperands(std::string_view text, bool jump, std::vector<Operand>& o
 }  // namespace
 
 bool LookUpRegister(std::string_view name, Register& reg) {
-  const Register* found = FindRegister(name);
+  const RegisterInfo* found = FindRegister(name);
   if (found == nullptr) return false;
-  reg = *found;
+  reg = Register(found);
   return true;
 }
 

@@ -13,13 +13,30 @@ namespace precise {
 
 enum class RegisterClass : uint8_t { kGeneral, kSegment, kX87, kMmx, kVector, kMask, kOther };
 
-// Names are views of the register table's own names (which live as long as the program), so
-// that taking an instruction apart copies no register name.
-struct Register {
+// One row of the register table. Names are views of the table's own names (which live as long
+// as the program), so that taking an instruction apart copies no register name.
+struct RegisterInfo {
   std::string_view name;  // lower case: "eax", "al", "st(1)", "xmm0"
   RegisterClass cls = RegisterClass::kOther;
   int size = 0;           // bits: 8, 16, 32, 64, 80, 128, 256, 512
   std::string_view full;  // general registers: the 32-bit register it is part of ("eax" for "ah")
+};
+
+inline constexpr RegisterInfo kNoRegister{};
+
+// A register operand names its row of the table: a pointer rather than a copy of the row, so
+// that an operand stays small and a long function's operands stay in the caches.
+class Register {
+ public:
+  constexpr Register() = default;
+  explicit constexpr Register(const RegisterInfo* info) : info_(info) {}
+  constexpr std::string_view name() const { return info_->name; }
+  constexpr RegisterClass cls() const { return info_->cls; }
+  constexpr int size() const { return info_->size; }
+  constexpr std::string_view full() const { return info_->full; }
+
+ private:
+  const RegisterInfo* info_ = &kNoRegister;
 };
 
 // The words of a memory operand's fixed tables: size words, segment registers and the 32-bit
@@ -70,23 +87,25 @@ struct Import {
   bool thunk = false;         // <jmp.&...>: the module's jump to the import
 };
 
+// The members read first (kind, flags, table words, value) come first, so that they share the
+// operand's first cache line; the texts follow.
 struct Operand {
   OperandKind kind = OperandKind::kImmediate;
   bool isShort = false;   // kCodeTarget: "short"
   bool absolute = false;  // kMemory: no base and no index: [0x6d8fdc], fs:[0]
   // kImport, and kMemory whose address is an import slot
   bool hasImport = false;
-  std::string_view text;  // lower case (an import's function name kept in its own case)
-  Register reg;           // kRegister
-  // kImmediate, kCodeTarget, kAddress: the value; kMemory: the displacement as a 32-bit number.
-  uint32_t value = 0;
   // kMemory
   TableWord size;         // "byte", "word", "dword", "qword", "tbyte", ...; empty when not printed
   TableWord segment;      // "ss", "ds", "fs", ...; empty when not printed
   TableWord base, index;  // 32-bit general register names; empty when absent
-  int scale = 1;
-  int64_t displacement = 0;     // signed as written: [ebp-0x8] gives -8
-  std::string_view expression;  // the text between the brackets, lower case
+  uint8_t scale = 1;
+  // kImmediate, kCodeTarget, kAddress: the value; kMemory: the displacement as a 32-bit number.
+  uint32_t value = 0;
+  Register reg;                 // kRegister
+  int64_t displacement = 0;     // kMemory: signed as written: [ebp-0x8] gives -8
+  std::string_view text;        // lower case (an import's function name kept in its own case)
+  std::string_view expression;  // kMemory: the text between the brackets, lower case
   Import import;
 
   // Provided, so that a new operand (one the operands' vector grows by) gets only the members'

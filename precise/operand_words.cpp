@@ -104,7 +104,7 @@ std::string_view OwnOperandWords(const Operand& operand) {
   int32_t value = 0;
   switch (operand.kind) {
     case OperandKind::kRegister:
-      return SameWord(operand.reg.name, "st") ? "st(0)"sv : operand.reg.name;
+      return SameWord(operand.reg.name(), "st") ? "st(0)"sv : operand.reg.name();
     case OperandKind::kImmediate:
       return WithDecimal(operand, value) ? std::string_view() : std::string_view(operand.text);
     case OperandKind::kCodeTarget:

@@ -111,8 +111,8 @@ const char* const kSimdMoves[] = {
 };
 
 bool IsVector(const Operand& o) {
-  return o.kind == OperandKind::kRegister && (o.reg.cls == RegisterClass::kVector || o.reg.cls == RegisterClass::kMmx ||
-                                              o.reg.cls == RegisterClass::kMask);
+  return o.kind == OperandKind::kRegister && (o.reg.cls() == RegisterClass::kVector || o.reg.cls() == RegisterClass::kMmx ||
+                                              o.reg.cls() == RegisterClass::kMask);
 }
 
 std::string TypeKey(const std::string& suffix) {
@@ -140,7 +140,7 @@ std::string Sources(const PreciseLibrary& library, const Instruction& in, const 
 bool AllSameRegister(const Instruction& in) {
   if (in.operands.size() < 2) return false;
   for (const Operand& o : in.operands) {
-    if (o.kind != OperandKind::kRegister || o.reg.name != in.operands[0].reg.name) return false;
+    if (o.kind != OperandKind::kRegister || o.reg.name() != in.operands[0].reg.name()) return false;
   }
   return true;
 }
@@ -155,7 +155,7 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
     return Form(in.operands[0].kind == OperandKind::kRegister ? "fld.reg" : "fld").Set(kSource, words(0));
   }
   if ((m == "fild"sv || m == "fldcw"sv || m == "fldenv"sv || m == "frstor"sv) && n == 1) return Form(m).Set(kSource, words(0));
-  if (m == "fstp"sv && n == 1 && in.operands[0].kind == OperandKind::kRegister && in.operands[0].reg.name == "st(0)"sv) {
+  if (m == "fstp"sv && n == 1 && in.operands[0].kind == OperandKind::kRegister && in.operands[0].reg.name() == "st(0)"sv) {
     return Form("fstp.discard");
   }
   if ((m == "fst"sv || m == "fstp"sv || m == "fist"sv || m == "fistp"sv || m == "fisttp"sv || m == "fnstsw"sv || m == "fstsw"sv ||

@@ -22,8 +22,8 @@ using precise::ParseInstruction;
 std::string Describe(const Operand& o) {
   switch (o.kind) {
     case OperandKind::kRegister:
-      return "reg " + std::string(o.reg.name) + "/" + std::to_string(o.reg.size) +
-             (o.reg.full.empty() ? "" : "/" + std::string(o.reg.full));
+      return "reg " + std::string(o.reg.name()) + "/" + std::to_string(o.reg.size()) +
+             (o.reg.full().empty() ? "" : "/" + std::string(o.reg.full()));
     case OperandKind::kImmediate:
       return "imm " + std::to_string(o.value) + " signed " + std::to_string(o.Signed());
     case OperandKind::kCodeTarget:
@@ -250,9 +250,9 @@ std::string EveryMember(const Instruction& i) {
   for (const std::string_view p : i.prefixes) d += " prefix " + std::string(p);
   for (const Operand& o : i.operands) {
     d += " {" + std::to_string(static_cast<int>(o.kind)) + std::to_string(o.isShort) + std::to_string(o.absolute) +
-         std::to_string(o.hasImport) + " [" + std::string(o.text) + "] reg " + std::string(o.reg.name) + "/" +
-         std::to_string(static_cast<int>(o.reg.cls)) + "/" + std::to_string(o.reg.size) + "/" +
-         std::string(o.reg.full) + " value " + std::to_string(o.value) + " " + std::string(o.size) + " " +
+         std::to_string(o.hasImport) + " [" + std::string(o.text) + "] reg " + std::string(o.reg.name()) + "/" +
+         std::to_string(static_cast<int>(o.reg.cls())) + "/" + std::to_string(o.reg.size()) + "/" +
+         std::string(o.reg.full()) + " value " + std::to_string(o.value) + " " + std::string(o.size) + " " +
          std::string(o.segment) + " " + std::string(o.base) + " " + std::string(o.index) + "*" +
          std::to_string(o.scale) + " " + std::to_string(o.displacement) + " [" + std::string(o.expression) +
          "] " + std::string(o.import.module) + "." + std::string(o.import.function) +
