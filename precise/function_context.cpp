@@ -404,7 +404,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   const AddressIndex index(addresses);
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
-    const MnemonicClass c = ClassOf(in.mnemonic);
+    const MnemonicClass c = in.mnemonicClass;
     view.facts[i].mnemonicClass = c;
     importLoads = importLoads || LoadsImport(in, c.op);
     if (c.op == Op::kCall) view.calls.push_back(i);

@@ -793,11 +793,12 @@ void Rebase(std::string_view& view, const char* from, size_t size, const char* t
 }  // namespace
 
 Instruction::Instruction(const Instruction& other)
-    : prefixes(other.prefixes),
+    : operands(other.operands),
       mnemonic(other.mnemonic),
-      operands(other.operands),
-      text(other.text),
+      mnemonicClass(other.mnemonicClass),
       parsed(other.parsed),
+      text(other.text),
+      prefixes(other.prefixes),
       roomSize(other.room == nullptr ? 0 : other.roomSize) {  // a moved-from instruction has no room
   if (roomSize == 0) return;
   room.reset(new char[roomSize]);
@@ -956,10 +957,14 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
 
 }  // namespace
 
-void ParseInstructionInto(std::string_view text, Instruction& instruction) { ParseInto(text, instruction, true); }
+void ParseInstructionInto(std::string_view text, Instruction& instruction) {
+  ParseInto(text, instruction, true);
+  instruction.mnemonicClass = ClassOf(instruction.mnemonic);
+}
 
 void ParseInstructionIntoGenerally(std::string_view text, Instruction& instruction) {
   ParseInto(text, instruction, false);
+  instruction.mnemonicClass = ClassOf(instruction.mnemonic);
 }
 
 }  // namespace precise

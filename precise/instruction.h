@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "precise/mnemonic_class.h"
+
 namespace precise {
 
 enum class RegisterClass : uint8_t { kGeneral, kSegment, kX87, kMmx, kVector, kMask, kOther };
@@ -117,13 +119,17 @@ struct Operand {
   int32_t Signed() const { return static_cast<int32_t>(value); }
 };
 
+// The members the function analysis reads of every instruction (operands, mnemonic, its class,
+// parsed) come first, so that they share a cache line.
 struct Instruction {
-  std::vector<std::string_view> prefixes;  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne)
-  std::string_view mnemonic;               // lower case
   std::vector<Operand> operands;
-  std::string_view text;                   // the whole text as given
+  std::string_view mnemonic;  // lower case
+  // The mnemonic's class, worked out as it is read: the analysis then need not read the text again.
+  MnemonicClass mnemonicClass;
   // False when an operand could not be read; the mnemonic is still set when there is one.
   bool parsed = false;
+  std::string_view text;                   // the whole text as given
+  std::vector<std::string_view> prefixes;  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne)
   // What the texts above and the operands' texts view: the text as given, its lower-case copy
   // and the few texts that mix both (an import's name keeps its letter case). On the heap, so
   // that the views stay valid when the instruction is moved; a copy views its own room.
