@@ -88,7 +88,7 @@ OperandValues ReadOperandValues(const precise::Instruction& instruction, const R
     for (size_t b = shown.size; b-- > 0;) shown.value = (shown.value << 8) | bytes[b];
   }
   // A repeated string instruction counts down ecx.
-  for (const std::string_view prefix : instruction.prefixes) {
+  for (const std::string_view prefix : instruction.prefixes()) {
     if (prefix.compare(0, 3, "rep") == 0) AddRegister("ecx", registers, values);
   }
   return values;

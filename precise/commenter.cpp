@@ -449,7 +449,7 @@ Form StringOp(const Subject& s) {
   if (last == "w"sv) size = "word";
   const int bytes = size == "byte"sv ? 1 : size == "word"sv ? 2 : 4;
   std::string prefix;
-  for (const std::string_view p : s.in.prefixes) {
+  for (const std::string_view p : s.in.prefixes()) {
     if (p != "lock"sv) prefix = p;
   }
   const std::string base(s.m.substr(0, 4));
@@ -678,7 +678,7 @@ bool AppendWithinLength(const PreciseLibrary& library, Form& form, std::string& 
 }
 
 bool Locked(const Instruction& in) {
-  for (const std::string_view prefix : in.prefixes) {
+  for (const std::string_view prefix : in.prefixes()) {
     if (prefix == "lock"sv) return true;
   }
   return false;
@@ -698,7 +698,7 @@ void AppendComment(const PreciseLibrary& library, const FunctionView& view, size
                        .Set(kMnemonic, in.mnemonic.empty() ? "?"sv : std::string_view(in.mnemonic)),
                    out);
   }
-  if (out.size() > start && !in.prefixes.empty() && Locked(in)) {
+  if (out.size() > start && !in.prefixes().empty() && Locked(in)) {
     std::string wrapped;
     if (AppendRendered(library, Form("lock").Set(kDescription, std::string_view(out).substr(start)), wrapped) &&
         !wrapped.empty()) {

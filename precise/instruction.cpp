@@ -797,22 +797,35 @@ Instruction::Instruction(const Instruction& other)
       mnemonic(other.mnemonic),
       mnemonicClass(other.mnemonicClass),
       parsed(other.parsed),
-      text(other.text),
-      prefixes(other.prefixes),
-      roomSize(other.room == nullptr ? 0 : other.roomSize) {  // a moved-from instruction has no room
+      roomSize(other.room == nullptr ? 0 : other.roomSize),  // a moved-from instruction has no room
+      textSize(other.textSize),
+      prefixesFrom(other.prefixesFrom),
+      prefixesTo(other.prefixesTo) {
   if (roomSize == 0) return;
   room.reset(new char[roomSize]);
   std::memcpy(room.get(), other.room.get(), roomSize);
   const char* const from = other.room.get();
   const char* const to = room.get();
   Rebase(mnemonic, from, roomSize, to);
-  Rebase(text, from, roomSize, to);
   for (Operand& operand : operands) {
     Rebase(operand.text, from, roomSize, to);
     Rebase(operand.expression, from, roomSize, to);
     Rebase(operand.import.module, from, roomSize, to);
     Rebase(operand.import.function, from, roomSize, to);
   }
+}
+
+std::string_view PrefixWords::Iterator::operator*() const {
+  const std::string_view word = Slice(rest_, 0, FindByte(rest_, ' '));
+  for (const PrefixRow& row : kPrefixes) {
+    if (EqualsLowered(word, row.written)) return row.meant;
+  }
+  return {};  // not met: the parser keeps only the words above
+}
+
+PrefixWords::Iterator& PrefixWords::Iterator::operator++() {
+  rest_.remove_prefix(FindByte(rest_, ' ') + 1);
+  return *this;
 }
 
 Instruction& Instruction::operator=(const Instruction& other) {
@@ -877,7 +890,7 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   // that the operands' mixed texts and modules' names take.
   const size_t size = given.size();
   if (instruction.roomSize < 4 * size + 64 || instruction.room == nullptr) {
-    instruction.roomSize = 4 * size + 64;  // 64 more: LowerInRoom reads and writes past the text
+    instruction.roomSize = static_cast<uint32_t>(4 * size + 64);  // 64 more: LowerInRoom reads and writes past the text
     instruction.room.reset(new char[instruction.roomSize]());  // set: LowerInRoom reads past the text
   }
   char* const original = instruction.room.get();
@@ -885,8 +898,7 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   Spare spare{original + 2 * size};
   if (size != 0) std::memcpy(original, given.data(), size);
   std::string_view text(original, size);
-  instruction.text = text;
-  instruction.prefixes.clear();
+  instruction.textSize = static_cast<uint32_t>(size);
   instruction.parsed = false;
   // Blanks at either end are not the host's, but cost little to accept: one test when there are none.
   const auto isBlank = [](char c) { return (c == ' ') | (c == '\t'); };
@@ -895,20 +907,18 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   }
   // Every prefix begins with 'r' or 'l': other words are turned away at once.
+  // Only where they lie is kept; PrefixWords reads them again when asked.
+  instruction.prefixesFrom = static_cast<uint32_t>(text.data() - original);
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
     if (blank == std::string_view::npos) break;
     const std::string_view word = Slice(text, 0, blank);
     bool prefix = false;
-    for (const PrefixRow& row : kPrefixes) {
-      if (EqualsLowered(word, row.written)) {
-        instruction.prefixes.push_back(row.meant);
-        prefix = true;
-      }
-    }
+    for (const PrefixRow& row : kPrefixes) prefix = prefix || EqualsLowered(word, row.written);
     if (!prefix) break;
     text.remove_prefix(blank + 1);
   }
+  instruction.prefixesTo = static_cast<uint32_t>(text.data() - original);
   // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
   char* const lowerText = lowered + (text.data() - original);  // `text` in lower case

@@ -119,8 +119,35 @@ struct Operand {
   int32_t Signed() const { return static_cast<int32_t>(value); }
 };
 
-// The members the function analysis reads of every instruction (operands, mnemonic, its class,
-// parsed) come first, so that they share a cache line.
+// The prefixes of an instruction, read from its text when asked: the host prints one or two at
+// most and few instructions have any, so that an instruction keeps only where they lie.
+class PrefixWords {
+ public:
+  // `words`: prefix words as the parser met them, each followed by one blank.
+  explicit PrefixWords(std::string_view words) : words_(words) {}
+
+  class Iterator {
+   public:
+    explicit Iterator(std::string_view rest) : rest_(rest) {}
+    // "rep", "repe", "repne" or "lock" (repz/repnz as repe/repne).
+    std::string_view operator*() const;
+    Iterator& operator++();
+    bool operator!=(const Iterator& other) const { return rest_.size() != other.rest_.size(); }
+
+   private:
+    std::string_view rest_;
+  };
+
+  Iterator begin() const { return Iterator(words_); }
+  Iterator end() const { return Iterator(words_.substr(words_.size())); }
+  bool empty() const { return words_.empty(); }
+
+ private:
+  std::string_view words_;
+};
+
+// The members every pass over a function reads (operands, mnemonic, its class, parsed) come
+// first, and the rest is kept small, so that a long function's instructions take few cache lines.
 struct Instruction {
   std::vector<Operand> operands;
   std::string_view mnemonic;  // lower case
@@ -128,13 +155,14 @@ struct Instruction {
   MnemonicClass mnemonicClass;
   // False when an operand could not be read; the mnemonic is still set when there is one.
   bool parsed = false;
-  std::string_view text;                   // the whole text as given
-  std::vector<std::string_view> prefixes;  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne)
-  // What the texts above and the operands' texts view: the text as given, its lower-case copy
-  // and the few texts that mix both (an import's name keeps its letter case). On the heap, so
-  // that the views stay valid when the instruction is moved; a copy views its own room.
+  // What the mnemonic and the operands' texts view: the text as given (at the start), its
+  // lower-case copy and the few texts that mix both (an import's name keeps its letter case).
+  // On the heap, so that the views stay valid when the instruction is moved; a copy views its
+  // own room.
   std::unique_ptr<char[]> room;
-  size_t roomSize = 0;
+  uint32_t roomSize = 0;
+  uint32_t textSize = 0;
+  uint32_t prefixesFrom = 0, prefixesTo = 0;  // where the prefix words lie in the text
 
   Instruction() = default;
   Instruction(Instruction&&) = default;
@@ -142,6 +170,11 @@ struct Instruction {
   Instruction(const Instruction& other);
   Instruction& operator=(const Instruction& other);
   ~Instruction() = default;
+
+  // The whole text as given.
+  std::string_view text() const { return room == nullptr ? std::string_view() : std::string_view(room.get(), textSize); }
+  // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne), in the order written.
+  PrefixWords prefixes() const { return PrefixWords(text().substr(prefixesFrom, prefixesTo - prefixesFrom)); }
 };
 
 // Never fails: a text it cannot read gives parsed == false.

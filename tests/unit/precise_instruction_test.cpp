@@ -47,7 +47,7 @@ std::string Describe(const Operand& o) {
 std::string Describe(const Instruction& i) {
   if (!i.parsed) return "unparsed '" + std::string(i.mnemonic) + "'";
   std::string d;
-  for (const std::string_view p : i.prefixes) d += std::string(p) + " ";
+  for (const std::string_view p : i.prefixes()) d += std::string(p) + " ";
   d += i.mnemonic;
   for (const Operand& o : i.operands) d += " | " + Describe(o);
   return d;
@@ -143,7 +143,7 @@ TEST(PreciseInstruction, ReadsTheHostDialect) {
 TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   // Everything an instruction holds, with the texts Describe leaves out.
   const auto whole = [](const Instruction& i) {
-    std::string d = Describe(i) + " [" + std::string(i.text) + "] mnemonic " + std::string(i.mnemonic);
+    std::string d = Describe(i) + " [" + std::string(i.text()) + "] mnemonic " + std::string(i.mnemonic);
     for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression) + "]";
     return d;
   };
@@ -178,7 +178,7 @@ TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
   kept.reserve(kept.capacity() * 2);  // moved once more, to new places
   for (const Instruction& i : kept) {
     EXPECT_EQ(Describe(i), expected);
-    EXPECT_EQ(i.text, text);
+    EXPECT_EQ(i.text(), text);
     ASSERT_EQ(i.operands.size(), 1u);
     EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
     EXPECT_EQ(i.operands[0].expression, "<&kernel32.getversion>");
@@ -246,8 +246,8 @@ TEST(PreciseInstruction, LowersAsciiLettersOnlyOutsideDoubleByteCharacters) {
 
 // Every member of an instruction and its operands, whatever the operand's kind.
 std::string EveryMember(const Instruction& i) {
-  std::string d = std::to_string(i.parsed) + " [" + std::string(i.text) + "] [" + std::string(i.mnemonic) + "]";
-  for (const std::string_view p : i.prefixes) d += " prefix " + std::string(p);
+  std::string d = std::to_string(i.parsed) + " [" + std::string(i.text()) + "] [" + std::string(i.mnemonic) + "]";
+  for (const std::string_view p : i.prefixes()) d += " prefix " + std::string(p);
   for (const Operand& o : i.operands) {
     d += " {" + std::to_string(static_cast<int>(o.kind)) + std::to_string(o.isShort) + std::to_string(o.absolute) +
          std::to_string(o.hasImport) + " [" + std::string(o.text) + "] reg " + std::string(o.reg.name()) + "/" +

@@ -77,7 +77,7 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   precise::CommentFunctionInto(library, view, comments);
   // Written straight into the output, which grows when a line does not fit.
   for (size_t i = 0; i < comments.size(); ++i) {
-    const std::string_view text = view.instructions[i].text;
+    const std::string_view text = view.instructions[i].text();
     const size_t size = out.used + WalkLineSize(text, comments[i], full);
     if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
     char* const begin = out.buffer.data();
