@@ -798,9 +798,7 @@ Instruction::Instruction(const Instruction& other)
       mnemonicClass(other.mnemonicClass),
       parsed(other.parsed),
       roomSize(other.room == nullptr ? 0 : other.roomSize),  // a moved-from instruction has no room
-      textSize(other.textSize),
-      prefixesFrom(other.prefixesFrom),
-      prefixesTo(other.prefixesTo) {
+      textSize(other.textSize) {
   if (roomSize == 0) return;
   room.reset(new char[roomSize]);
   std::memcpy(room.get(), other.room.get(), roomSize);
@@ -813,6 +811,16 @@ Instruction::Instruction(const Instruction& other)
     Rebase(operand.import.module, from, roomSize, to);
     Rebase(operand.import.function, from, roomSize, to);
   }
+}
+
+// The prefix words end where the mnemonic begins (its lower-case copy follows the text in the
+// room at the same offsets); blanks before them are skipped, as the parser skips them.
+PrefixWords Instruction::prefixes() const {
+  if (room == nullptr) return PrefixWords({});
+  const char* const lowered = room.get() + textSize;
+  std::string_view words(room.get(), static_cast<size_t>(mnemonic.data() - lowered));
+  while (!words.empty() && (words.front() == ' ' || words.front() == '\t')) words.remove_prefix(1);
+  return PrefixWords(words);
 }
 
 std::string_view PrefixWords::Iterator::operator*() const {
@@ -907,8 +915,7 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   }
   // Every prefix begins with 'r' or 'l': other words are turned away at once.
-  // Only where they lie is kept; PrefixWords reads them again when asked.
-  instruction.prefixesFrom = static_cast<uint32_t>(text.data() - original);
+  // Only where they end is kept, as where the mnemonic begins; prefixes() reads them again.
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
     if (blank == std::string_view::npos) break;
@@ -918,7 +925,6 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
     if (!prefix) break;
     text.remove_prefix(blank + 1);
   }
-  instruction.prefixesTo = static_cast<uint32_t>(text.data() - original);
   // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
   char* const lowerText = lowered + (text.data() - original);  // `text` in lower case
@@ -929,7 +935,8 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   while (blank < text.size() && kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) ++blank;
   if (blank < text.size() && text[blank] != ' ') {
     // No operands unless every one is read; those of the instruction before are kept until then.
-    instruction.mnemonic = {};
+    // No mnemonic either, but where it would begin: prefixes() reads the prefixes up to there.
+    instruction.mnemonic = std::string_view(lowerText, 0);
     operands.clear();
     return;
   }

@@ -123,7 +123,7 @@ struct Operand {
 // most and few instructions have any, so that an instruction keeps only where they lie.
 class PrefixWords {
  public:
-  // `words`: prefix words as the parser met them, each followed by one blank.
+  // `words`: the prefix words as the parser met them, each followed by one blank.
   explicit PrefixWords(std::string_view words) : words_(words) {}
 
   class Iterator {
@@ -162,7 +162,6 @@ struct Instruction {
   std::unique_ptr<char[]> room;
   uint32_t roomSize = 0;
   uint32_t textSize = 0;
-  uint32_t prefixesFrom = 0, prefixesTo = 0;  // where the prefix words lie in the text
 
   Instruction() = default;
   Instruction(Instruction&&) = default;
@@ -174,7 +173,7 @@ struct Instruction {
   // The whole text as given.
   std::string_view text() const { return room == nullptr ? std::string_view() : std::string_view(room.get(), textSize); }
   // "rep", "repe", "repne", "lock" (repz/repnz as repe/repne), in the order written.
-  PrefixWords prefixes() const { return PrefixWords(text().substr(prefixesFrom, prefixesTo - prefixesFrom)); }
+  PrefixWords prefixes() const;
 };
 
 // Never fails: a text it cannot read gives parsed == false.

@@ -45,7 +45,11 @@ std::string Describe(const Operand& o) {
 }
 
 std::string Describe(const Instruction& i) {
-  if (!i.parsed) return "unparsed '" + std::string(i.mnemonic) + "'";
+  if (!i.parsed) {
+    std::string d = "unparsed '" + std::string(i.mnemonic) + "'";
+    for (const std::string_view p : i.prefixes()) d += " after " + std::string(p);
+    return d;
+  }
   std::string d;
   for (const std::string_view p : i.prefixes()) d += std::string(p) + " ";
   d += i.mnemonic;
@@ -90,6 +94,8 @@ const Case kCases[] = {
     {"repne scas byte ptr es:[edi]", "repne scas | mem byte es:edi+*1+0"},
     {"repnz scas byte ptr es:[edi]", "repne scas | mem byte es:edi+*1+0"},
     {"lock xadd dword ptr ds:[ecx],eax", "lock xadd | mem dword ds:ecx+*1+0 | reg eax/32/eax"},
+    {"  REPZ LOCK cmpsb", "repe lock cmpsb"},
+    {"rep ", "rep"},
     {"fld tbyte ptr ss:[esp+0x10]", "fld | mem tbyte ss:esp+*1+16"},
     {"fxch st(1)", "fxch | reg st(1)/80"},
     {"faddp st(1),st", "faddp | reg st(1)/80 | reg st/80"},
@@ -132,6 +138,9 @@ const Case kCases[] = {
     {"mov eax,dword ptr xs:[eax]", "unparsed 'mov'"},
     {"mov eax,dword ptr sx:[eax]", "unparsed 'mov'"},
     {"mo,v eax", "unparsed ''"},
+    // The prefixes stay read when the rest is not.
+    {"lock mov eax,", "unparsed 'mov' after lock"},
+    {"repnz (bad)", "unparsed '' after repne"},
 };
 
 TEST(PreciseInstruction, ReadsTheHostDialect) {
