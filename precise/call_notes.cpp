@@ -39,7 +39,7 @@ const Import* ImportOfCall(const FunctionView& view, size_t call) {
 const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call) {
   if (!library.catalogue) return nullptr;
   const Import* import = ImportOfCall(view, call);
-  return import == nullptr ? nullptr : FindApiFunction(*library.catalogue, import->module, import->function);
+  return import == nullptr ? nullptr : FindApiFunction(*library.catalogue, import->module(), import->function());
 }
 
 std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, const FunctionView& view) {
@@ -221,9 +221,8 @@ void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thun
   const Instruction instruction = ParseInstruction(text);
   Import import;
   if (!IsImportThunk(instruction, import)) return;
-  import.module = thunks.names.emplace_back(import.module);
-  import.function = thunks.names.emplace_back(import.function);
-  thunks.byAddress.emplace(address, import);
+  const std::string& names = thunks.names.emplace_back(std::string(import.module()) + std::string(import.function()));
+  thunks.byAddress.emplace(address, Import(names.data(), import.module().size(), import.function().size(), import.thunk()));
 }
 
 void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
@@ -264,8 +263,8 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
 Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import) {
   if (function.description.empty()) return Form();
   Form form("call.api");
-  form.Set(kModule, std::string_view(import.module))
-      .Set(kFunction, std::string_view(import.function))
+  form.Set(kModule, std::string_view(import.module()))
+      .Set(kFunction, std::string_view(import.function()))
       .Set(kDescription, std::string_view(function.description));
   if (DisplayLength(Render(library, form)) <= kLongestComment) return form;
   form.SetKey("call.api.long");
@@ -294,7 +293,7 @@ Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::stri
 
 Form ApiRemovesForm(const Import& import, int count, int bytes) {
   return Form("esp.args.api")
-      .Set(kFunction, std::string_view(import.function))
+      .Set(kFunction, std::string_view(import.function()))
       .Set(kCount, DecimalText(count))
       .Set(kBytes, DecimalText(bytes));
 }

@@ -69,8 +69,8 @@ std::string_view Callee(const Subject& s, size_t call) {
     // A long import name would make the argument's comment too long: the function alone, or the
     // plain words when that is long too.
     if (const Import* import = ImportOfCall(s.view, call)) {
-      if (import->module.size() + 1 + import->function.size() <= kLongestCallee) return s.store.Keep(ImportWords(*import));
-      if (import->function.size() <= kLongestCallee) return import->function;
+      if (import->module().size() + 1 + import->function().size() <= kLongestCallee) return s.store.Keep(ImportWords(*import));
+      if (import->function().size() <= kLongestCallee) return import->function();
       return s.Kept(Form("noun.callee"));
     }
     if (o.kind == OperandKind::kCodeTarget) return o.text;
@@ -131,8 +131,8 @@ Form Move(const Subject& s) {
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
     return Form("mov.import")
         .Set(kTarget, dst.reg.name())
-        .Set(kModule, std::string_view(src.import.module))
-        .Set(kFunction, std::string_view(src.import.function));
+        .Set(kModule, std::string_view(src.import.module()))
+        .Set(kFunction, std::string_view(src.import.function()));
   }
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
@@ -379,7 +379,7 @@ Form Jump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("jmp.import").Set(kModule, std::string_view(o.import.module)).Set(kFunction, std::string_view(o.import.function));
+    return Form("jmp.import").Set(kModule, std::string_view(o.import.module())).Set(kFunction, std::string_view(o.import.function()));
   }
   if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
     return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
@@ -406,8 +406,8 @@ Form Call(const Subject& s) {
   }
   if (const Import* import = ImportOfCall(s.view, s.index)) {
     // A long module and function name together would pass the longest comment: the name alone.
-    Form form(import->module.size() + import->function.size() > kLongestImportName ? "call.import.short" : "call.import");
-    form.Set(kModule, std::string_view(import->module)).Set(kFunction, std::string_view(import->function));
+    Form form(import->module().size() + import->function().size() > kLongestImportName ? "call.import.short" : "call.import");
+    form.Set(kModule, std::string_view(import->module())).Set(kFunction, std::string_view(import->function()));
     return form;
   }
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));

@@ -348,7 +348,7 @@ const Import* HeldImport(const FunctionView& view, size_t index) {
   if (import == nullptr && facts.importLoad >= 0) {
     import = &view.instructions[static_cast<size_t>(facts.importLoad)].operands[1].import;
   }
-  return import == nullptr || import->module.empty() ? nullptr : import;
+  return import == nullptr || import->module().empty() ? nullptr : import;
 }
 
 bool IsPadding(const Instruction& in) {

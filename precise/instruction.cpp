@@ -333,8 +333,8 @@ bool CutOperands(std::string_view text, const char* out, OperandTexts& parts) {
 }
 
 // Where the texts that are no slice of the text or of its lower-case copy are written: the
-// instruction's room after those two, which has room for an operand's text and a module's name
-// for every operand.
+// instruction's room after those two, which has room for an operand's text and an import's
+// names for every operand.
 struct Spare {
   char* at;
 
@@ -353,8 +353,9 @@ struct Spare {
 bool ParseImport(std::string_view original, Import& import, Spare& spare) {
   if (original.size() < 5 || original.front() != '<' || original.back() != '>') return false;
   std::string_view inside = original.substr(1, original.size() - 2);
+  bool thunk = false;
   if (EqualsLowered(inside.substr(0, 5), "jmp.&")) {
-    import.thunk = true;
+    thunk = true;
     inside.remove_prefix(5);
   } else if (StartsWith(inside, "&")) {
     inside.remove_prefix(1);
@@ -371,11 +372,12 @@ bool ParseImport(std::string_view original, Import& import, Spare& spare) {
   for (char c : function) {
     if (!IsIdentifierChar(c) && c != '#' && c != '.') return false;
   }
-  char* const lowered = spare.at;
-  for (size_t i = 0; i < module.size(); ++i) lowered[i] = kBytes.lower[static_cast<unsigned char>(module[i])];
-  spare.at += module.size();
-  import.module = std::string_view(lowered, module.size());
-  import.function = function;
+  // The module's name lowered, the function's as written after it.
+  char* const names = spare.at;
+  for (size_t i = 0; i < module.size(); ++i) names[i] = kBytes.lower[static_cast<unsigned char>(module[i])];
+  std::memcpy(names + module.size(), function.data(), function.size());
+  spare.at += module.size() + function.size();
+  import = Import(names, module.size(), function.size(), thunk);
   return true;
 }
 
@@ -808,8 +810,10 @@ Instruction::Instruction(const Instruction& other)
   for (Operand& operand : operands) {
     Rebase(operand.text, from, roomSize, to);
     Rebase(operand.expression, from, roomSize, to);
-    Rebase(operand.import.module, from, roomSize, to);
-    Rebase(operand.import.function, from, roomSize, to);
+    if (operand.import.names() != nullptr) {
+      const Import& import = operand.import;
+      operand.import = Import(to + (import.names() - from), import.module().size(), import.function().size(), import.thunk());
+    }
   }
 }
 
@@ -895,7 +899,8 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
   // As a new instruction, with its room and operands kept (the mnemonic and the operands are
   // replaced below). Every member of Instruction is set here. The room: the text as given, its
   // lower-case copy at the same offsets, and the spare room of up to twice the text's length
-  // that the operands' mixed texts and modules' names take.
+  // that the operands' mixed texts and imports' names take (an import's names are part of
+  // its operand's text, so at most the text's length all together).
   const size_t size = given.size();
   if (instruction.roomSize < 4 * size + 64 || instruction.room == nullptr) {
     instruction.roomSize = static_cast<uint32_t>(4 * size + 64);  // 64 more: LowerInRoom reads and writes past the text

@@ -83,10 +83,29 @@ enum class OperandKind : uint8_t {
 
 // The texts of an instruction's parts are views of the room its instruction keeps (see
 // Instruction): valid while the instruction lives and is not parsed into again.
-struct Import {
-  std::string_view module;    // lower case, as the host prints it: "kernel32"
-  std::string_view function;  // in its own letter case: "GetVersion"
-  bool thunk = false;         // <jmp.&...>: the module's jump to the import
+// The module's name and the function's lie one after the other, so that one pointer views both
+// and an operand stays small.
+class Import {
+ public:
+  Import() = default;
+  // `names`: the module's name followed at once by the function's.
+  Import(const char* names, size_t moduleSize, size_t functionSize, bool thunk)
+      : names_(names),
+        moduleSize_(static_cast<uint32_t>(moduleSize)),
+        functionSize_(static_cast<uint32_t>(functionSize)),
+        thunk_(thunk) {}
+
+  std::string_view module() const { return std::string_view(names_, moduleSize_); }  // lower case: "kernel32"
+  std::string_view function() const {  // in its own letter case: "GetVersion"
+    return std::string_view(names_ == nullptr ? nullptr : names_ + moduleSize_, functionSize_);
+  }
+  bool thunk() const { return thunk_; }  // <jmp.&...>: the module's jump to the import
+  const char* names() const { return names_; }
+
+ private:
+  const char* names_ = nullptr;
+  uint32_t moduleSize_ = 0, functionSize_ = 0;
+  bool thunk_ = false;
 };
 
 // The members read first (kind, flags, table words, value) come first, so that they share the

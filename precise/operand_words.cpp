@@ -33,9 +33,9 @@ bool WithDecimal(const Operand& operand, int32_t& value) {
 }
 
 void AppendImportWords(const Import& import, std::string& out) {
-  out.append(import.module);
+  out.append(import.module());
   out.push_back('.');
-  out.append(import.function);
+  out.append(import.function());
 }
 
 // The memory operand's address as written, with its segment when that is not the usual one:
@@ -67,7 +67,7 @@ std::string_view FixedWords(const PreciseLibrary& library, std::string_view key)
 
 std::string ImportWords(const Import& import) {
   std::string words;
-  words.reserve(import.module.size() + 1 + import.function.size());
+  words.reserve(import.module().size() + 1 + import.function().size());
   AppendImportWords(import, words);
   return words;
 }
@@ -141,8 +141,8 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   if (operand.hasImport) {
     AppendRendered(library,
                    Form("noun.import")
-                       .Set(kModule, std::string_view(operand.import.module))
-                       .Set(kFunction, std::string_view(operand.import.function)),
+                       .Set(kModule, std::string_view(operand.import.module()))
+                       .Set(kFunction, std::string_view(operand.import.function())),
                    out);
     return;
   }

@@ -144,7 +144,7 @@ TEST(CallNotes, CallToAnImportThunkIsACallToItsImport) {
   precise::NoteImportThunk(0x402010, "jmp prog.00401000", thunks);        // no import
   precise::NoteImportThunk(0x402018, "call dword ptr ds:[<&k32.Beep>]", thunks);  // no jump
   ASSERT_EQ(thunks.size(), 2u);
-  EXPECT_EQ(thunks.at(0x402008).function, "printf");
+  EXPECT_EQ(thunks.at(0x402008).function(), "printf");
 
   const CallCase c{"calls to thunks",
                    {{"push 0x2", u8"参数2 dwDuration = 0x2"},

@@ -31,13 +31,13 @@ std::string Describe(const Operand& o) {
     case OperandKind::kAddress:
       return "address " + std::to_string(o.value);
     case OperandKind::kImport:
-      return "import " + std::string(o.import.module) + "." + std::string(o.import.function) + (o.import.thunk ? " thunk" : "");
+      return "import " + std::string(o.import.module()) + "." + std::string(o.import.function()) + (o.import.thunk() ? " thunk" : "");
     case OperandKind::kMemory: {
       std::string d = "mem " + std::string(o.size) + " " + std::string(o.segment) + ":" + std::string(o.base) + "+" +
                       std::string(o.index) + "*" + std::to_string(o.scale) +
                       "+" + std::to_string(o.displacement);
       if (o.absolute) d += " absolute";
-      if (o.hasImport) d += " import " + std::string(o.import.module) + "." + std::string(o.import.function);
+      if (o.hasImport) d += " import " + std::string(o.import.module()) + "." + std::string(o.import.function());
       return d;
     }
   }
@@ -191,7 +191,7 @@ TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
     ASSERT_EQ(i.operands.size(), 1u);
     EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
     EXPECT_EQ(i.operands[0].expression, "<&kernel32.getversion>");
-    EXPECT_EQ(i.operands[0].import.function, "GetVersion");
+    EXPECT_EQ(i.operands[0].import.function(), "GetVersion");
   }
   Instruction movedFrom = ParseInstruction(text);
   const Instruction taken = std::move(movedFrom);
@@ -205,7 +205,7 @@ TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
   const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
   ASSERT_TRUE(i.parsed);
   EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
-  EXPECT_EQ(i.operands[0].import.module, "kernel32");
+  EXPECT_EQ(i.operands[0].import.module(), "kernel32");
 }
 
 TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
@@ -264,8 +264,8 @@ std::string EveryMember(const Instruction& i) {
          std::string(o.reg.full()) + " value " + std::to_string(o.value) + " " + std::string(o.size) + " " +
          std::string(o.segment) + " " + std::string(o.base) + " " + std::string(o.index) + "*" +
          std::to_string(o.scale) + " " + std::to_string(o.displacement) + " [" + std::string(o.expression) +
-         "] " + std::string(o.import.module) + "." + std::string(o.import.function) +
-         std::to_string(o.import.thunk) + "}";
+         "] " + std::string(o.import.module()) + "." + std::string(o.import.function()) +
+         std::to_string(o.import.thunk()) + "}";
   }
   return d;
 }
