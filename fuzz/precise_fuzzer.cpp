@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& text : texts) {
     const precise::Instruction in = precise::ParseInstruction(text);
     FUZZ_CHECK(in.parsed || in.operands.empty());
-    FUZZ_CHECK(in.text == text);
+    FUZZ_CHECK(in.text() == text);
   }
   for (const bool entry : {true, false}) {
     const std::vector<std::string> comments =
