@@ -87,25 +87,27 @@ enum class OperandKind : uint8_t {
 // and an operand stays small.
 class Import {
  public:
-  Import() = default;
+  Import() : functionSize_(0), thunk_(0) {}
   // `names`: the module's name followed at once by the function's.
   Import(const char* names, size_t moduleSize, size_t functionSize, bool thunk)
       : names_(names),
         moduleSize_(static_cast<uint32_t>(moduleSize)),
         functionSize_(static_cast<uint32_t>(functionSize)),
-        thunk_(thunk) {}
+        thunk_(thunk ? 1 : 0) {}
 
   std::string_view module() const { return std::string_view(names_, moduleSize_); }  // lower case: "kernel32"
   std::string_view function() const {  // in its own letter case: "GetVersion"
     return std::string_view(names_ == nullptr ? nullptr : names_ + moduleSize_, functionSize_);
   }
-  bool thunk() const { return thunk_; }  // <jmp.&...>: the module's jump to the import
+  bool thunk() const { return thunk_ != 0; }  // <jmp.&...>: the module's jump to the import
   const char* names() const { return names_; }
 
  private:
   const char* names_ = nullptr;
-  uint32_t moduleSize_ = 0, functionSize_ = 0;
-  bool thunk_ = false;
+  uint32_t moduleSize_ = 0;
+  // The flag beside the length, which no text of an instruction comes near: 16 bytes in all.
+  uint32_t functionSize_ : 31;
+  uint32_t thunk_ : 1;
 };
 
 // The members read first (kind, flags, table words, value) come first, so that they share the
