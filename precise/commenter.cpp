@@ -148,7 +148,7 @@ Form LoadAddress(const Subject& s) {
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
   if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
-    return Form("lea.esp").Set(kExpression, std::string_view(src.expression));
+    return Form("lea.esp").Set(kExpression, std::string_view(src.expression()));
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
@@ -160,7 +160,7 @@ Form LoadAddress(const Subject& s) {
     if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
     if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
-  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression));
+  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression()));
 }
 
 Form Exchange(const Subject& s) {

@@ -542,7 +542,7 @@ bool ParseMemory(std::string_view lower, std::string_view original, Operand& ope
   }
   if (lower.size() < at + 2 || lower[at] != '[' || lower.back() != ']') return false;
   const std::string_view inside = Slice(lower, at + 1, lower.size() - at - 2);
-  operand.expression = inside;
+  operand.SetExpression(inside);
   operand.kind = OperandKind::kMemory;
   return ParseAddressExpression(inside, Slice(original, at + 1, inside.size()), operand, spare);
 }
@@ -708,10 +708,11 @@ bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& ope
       end = open + 1;
       operand.kind = OperandKind::kMemory;
       if (!ReadUsualAddress(text, end, operand)) return false;
-      operand.expression = Slice(text, open + 1, end - open - 1);
+      const std::string_view expression = Slice(text, open + 1, end - open - 1);
       ++end;  // the ']'
       if (end != size && text[end] != ',') return false;
       operand.text = Slice(text, start, end - start);
+      operand.SetExpression(expression);
       at = end;
       return true;
     }
@@ -809,7 +810,7 @@ Instruction::Instruction(const Instruction& other)
   Rebase(mnemonic, from, roomSize, to);
   for (Operand& operand : operands) {
     Rebase(operand.text, from, roomSize, to);
-    Rebase(operand.expression, from, roomSize, to);
+    // The expression is kept from the text's start: it moves with the text.
     if (operand.import.names() != nullptr) {
       const Import& import = operand.import;
       operand.import = Import(to + (import.names() - from), import.module().size(), import.function().size(), import.thunk());

@@ -128,7 +128,11 @@ struct Operand {
   Register reg;                 // kRegister
   int64_t displacement = 0;     // kMemory: signed as written: [ebp-0x8] gives -8
   std::string_view text;        // lower case (an import's function name kept in its own case)
-  std::string_view expression;  // kMemory: the text between the brackets, lower case
+  // kMemory: the text between the brackets, lower case, kept as where it lies from the text's
+  // start (both lie in the instruction's room; a text that mixes cases lies after the lower-case
+  // copy the expression views, so the distance may be negative) and its length.
+  int32_t expressionFrom = 0;
+  uint32_t expressionSize = 0;
   Import import;
 
   // Provided, so that a new operand (one the operands' vector grows by) gets only the members'
@@ -138,6 +142,13 @@ struct Operand {
 
   // As a signed 32-bit number (immediates): 0xffffffff is -1.
   int32_t Signed() const { return static_cast<int32_t>(value); }
+
+  std::string_view expression() const { return std::string_view(text.data() + expressionFrom, expressionSize); }
+  // `expression` views the same room as `text`, which is set.
+  void SetExpression(std::string_view expression) {
+    expressionFrom = static_cast<int32_t>(expression.data() - text.data());
+    expressionSize = static_cast<uint32_t>(expression.size());
+  }
 };
 
 // The prefixes of an instruction, read from its text when asked: the host prints one or two at

@@ -49,7 +49,7 @@ void AppendAddressWords(const Operand& operand, std::string& out) {
     out.push_back(':');
   }
   out.push_back('[');
-  out.append(operand.expression);
+  out.append(operand.expression());
   out.push_back(']');
 }
 

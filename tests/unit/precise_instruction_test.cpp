@@ -153,7 +153,7 @@ TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
   // Everything an instruction holds, with the texts Describe leaves out.
   const auto whole = [](const Instruction& i) {
     std::string d = Describe(i) + " [" + std::string(i.text()) + "] mnemonic " + std::string(i.mnemonic);
-    for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression) + "]";
+    for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression()) + "]";
     return d;
   };
   // Each case read into the instruction the case before (and, backwards, the case after) left.
@@ -190,7 +190,7 @@ TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
     EXPECT_EQ(i.text(), text);
     ASSERT_EQ(i.operands.size(), 1u);
     EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
-    EXPECT_EQ(i.operands[0].expression, "<&kernel32.getversion>");
+    EXPECT_EQ(i.operands[0].expression(), "<&kernel32.getversion>");
     EXPECT_EQ(i.operands[0].import.function(), "GetVersion");
   }
   Instruction movedFrom = ParseInstruction(text);
@@ -218,7 +218,7 @@ TEST(PreciseInstruction, ReadsATextLongerThanTheHostsLines) {
     const Instruction i = ParseInstruction(text);
     EXPECT_EQ(Describe(i), "mov | mem dword ds:eax+*1+8 | reg ecx/32/ecx") << text;
     ASSERT_EQ(i.operands.size(), 2u);
-    EXPECT_EQ(i.operands[0].expression, "eax+" + terms + "0x8");
+    EXPECT_EQ(i.operands[0].expression(), "eax+" + terms + "0x8");
   }
 }
 
@@ -263,7 +263,7 @@ std::string EveryMember(const Instruction& i) {
          std::to_string(static_cast<int>(o.reg.cls())) + "/" + std::to_string(o.reg.size()) + "/" +
          std::string(o.reg.full()) + " value " + std::to_string(o.value) + " " + std::string(o.size) + " " +
          std::string(o.segment) + " " + std::string(o.base) + " " + std::string(o.index) + "*" +
-         std::to_string(o.scale) + " " + std::to_string(o.displacement) + " [" + std::string(o.expression) +
+         std::to_string(o.scale) + " " + std::to_string(o.displacement) + " [" + std::string(o.expression()) +
          "] " + std::string(o.import.module()) + "." + std::string(o.import.function()) +
          std::to_string(o.import.thunk()) + "}";
   }
