@@ -152,8 +152,7 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
       return jump.second <= load || jump.second > i || (jump.first > load && jump.first < next);
     });
     if (held) {
-      view.facts[i].importLoad = static_cast<int>(load);
-      view.facts[i].thunkImport = nullptr;
+      view.facts[i].heldImport = &view.instructions[load].operands[1].import;
     }
   }
 }
@@ -232,8 +231,7 @@ void ResolveThunkCalls(FunctionView& view, const ImportThunks& thunks) {
     if (in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget) continue;
     const auto found = thunks.byAddress.find(in.operands[0].value);
     if (found != thunks.byAddress.end()) {
-      view.facts[call].thunkImport = &found->second;
-      view.facts[call].importLoad = -1;
+      view.facts[call].heldImport = &found->second;
     }
   }
 }

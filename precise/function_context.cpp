@@ -311,7 +311,7 @@ void TrackRegisterImports(FunctionView& view) {
     if (c.op == Op::kCall) {
       if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
         const int load = held[RegisterSlot(in.operands[0].reg.full())];
-        if (load >= 0) view.facts[i].importLoad = load;
+        if (load >= 0) view.facts[i].heldImport = &view.instructions[static_cast<size_t>(load)].operands[1].import;
       }
       held[0] = held[1] = held[2] = -1;  // eax, ecx and edx do not survive a call
       continue;
@@ -344,10 +344,7 @@ bool SetsFlags(const Instruction& instruction) { return ClassOf(instruction.mnem
 
 const Import* HeldImport(const FunctionView& view, size_t index) {
   const InstructionFacts& facts = view.facts[index];
-  const Import* import = facts.thunkImport;
-  if (import == nullptr && facts.importLoad >= 0) {
-    import = &view.instructions[static_cast<size_t>(facts.importLoad)].operands[1].import;
-  }
+  const Import* import = facts.heldImport;
   return import == nullptr || import->module().empty() ? nullptr : import;
 }
 

@@ -36,12 +36,11 @@ struct InstructionFacts {
   int argumentNumber = 0;   // 1-based: the last push before the call is 参数1
   // A conditional instruction: the instruction whose flags it reads, -1 when not known.
   int flagSetter = -1;
-  // call reg: the instruction that loaded the register with an import (its second operand names
-  // the import), -1 when none. Read through HeldImport.
-  int importLoad = -1;
-  // A call to an import thunk: the thunk's import in the table given to ResolveThunkCalls, which
-  // outlives the view. Read through HeldImport.
-  const Import* thunkImport = nullptr;
+  // The import a call reaches, read through HeldImport: for call reg, the import of the
+  // instruction that loaded the register (its second operand's); for a call to an import thunk,
+  // the thunk's import in the table given to ResolveThunkCalls, which outlives the view. One
+  // pointer for both keeps the facts at 40 bytes.
+  const Import* heldImport = nullptr;
 };
 
 // The instructions of a function, viewed where they are kept: a writer of many functions parses
