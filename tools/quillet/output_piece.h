@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "listing/listing.h"
 #include "tools/quillet/command.h"
@@ -19,3 +21,8 @@ struct OutputPiece {
 
 // Prints the piece's bytes in the chosen encoding and empties it.
 void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console);
+
+// One line in the output window's format appended to the piece. A line that does not fit prints
+// the piece first; a line longer than the buffer makes it grow.
+void AppendWalkLine(OutputPiece& piece, uint32_t address, std::string_view instruction, std::string_view comment,
+                    bool fullFormat, ListingEncoding encoding, Console& console);

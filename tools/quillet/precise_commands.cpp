@@ -1,6 +1,5 @@
 #include "tools/quillet/precise_commands.h"
 
-#include <algorithm>
 #include <ostream>
 
 #include "libraries/feature_library.h"
@@ -67,7 +66,7 @@ bool BeginsAFunction(const PendingFunction& pending, PieceBefore before) {
 }
 
 void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
-                   PieceBefore before, bool full, OutputPiece& out) {
+                   PieceBefore before, const ListingOptions& options, OutputPiece& out, Console& console) {
   if (pending.addresses.empty()) return;
   const bool entry = BeginsAFunction(pending, before);
   precise::FunctionView& view = pending.view;
@@ -75,13 +74,9 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   precise::ResolveThunkCalls(view, thunks);
   precise::FunctionComments& comments = pending.comments;
   precise::CommentFunctionInto(library, view, comments);
-  // Written straight into the output, which grows when a line does not fit.
   for (size_t i = 0; i < comments.size(); ++i) {
-    const std::string_view text = view.instructions[i].text();
-    const size_t size = out.used + WalkLineSize(text, comments[i], full);
-    if (size > out.buffer.size()) out.buffer.resize(std::max(size, out.buffer.size() + out.buffer.size() / 2));
-    char* const begin = out.buffer.data();
-    out.used = static_cast<size_t>(WriteWalkLine(view.addresses[i], text, comments[i], full, begin + out.used) - begin);
+    AppendWalkLine(out, view.addresses[i], view.instructions[i].text(), comments[i], !options.brief, options.encoding,
+                   console);
   }
   pending.addresses = std::move(view.addresses);
   pending.addresses.clear();
@@ -117,11 +112,11 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     pending.addresses.push_back(line.address);
     const bool ends = extent.Add(line.address, instruction);
     if (!ends) return;
-    PrintFunction(library, thunks, pending, before, !options.brief, out);
+    PrintFunction(library, thunks, pending, before, options, out, console);
     before = {extent.EndedByReturn(), extent.EndedAfterCall()};
     if (out.used >= kOutputPiece) WritePiece(out, options.encoding, console);
   });
-  PrintFunction(library, thunks, pending, before, !options.brief, out);
+  PrintFunction(library, thunks, pending, before, options, out, console);
   WritePiece(out, options.encoding, console);
   console.out.flush();
   return read && console.out ? kExitSuccess : kExitFailure;

@@ -9,21 +9,8 @@
 #include "tools/quillet/listing_input.h"
 #include "tools/quillet/output_piece.h"
 #include "tools/quillet/precise_commands.h"
-#include "walk/line_output.h"
 
 namespace {
-
-// A line that does not fit prints the piece first; a line longer than the buffer makes it grow.
-void AppendLine(OutputPiece& piece, uint32_t address, const Text& instruction, const Text& comment, bool fullFormat,
-                ListingEncoding encoding, Console& console) {
-  const size_t size = WalkLineSize(instruction, comment, fullFormat);
-  if (piece.used + size > piece.buffer.size()) {
-    WritePiece(piece, encoding, console);
-    if (size > piece.buffer.size()) piece.buffer.resize(size);
-  }
-  piece.used = static_cast<size_t>(WriteWalkLine(address, instruction, comment, fullFormat, &piece.buffer[piece.used]) -
-                                   piece.buffer.data());
-}
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingOptions options;
@@ -44,7 +31,7 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   piece.buffer.resize(kOutputPiece + 4096);
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
+    AppendWalkLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
     if (piece.used >= kOutputPiece) WritePiece(piece, options.encoding, console);
   });
   WritePiece(piece, options.encoding, console);
