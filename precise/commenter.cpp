@@ -685,13 +685,12 @@ bool Locked(const Instruction& in) {
 }
 
 // Appends instruction i's comment to `out`.
-void AppendComment(const PreciseLibrary& library, const FunctionView& view, size_t i,
-                   const std::vector<const ApiFunction*>& apis, FunctionComments& comments) {
+void AppendComment(const PreciseLibrary& library, const FunctionView& view, size_t i, CommentRoom& room,
+                   std::string& out) {
   const Instruction& in = view.instructions[i];
-  std::string& out = comments.text;
   const size_t start = out.size();
-  comments.words.Clear();
-  Form form = FormWith(library, view, i, &apis, comments.words, comments.scratch);
+  room.words.Clear();
+  Form form = FormWith(library, view, i, &room.apis, room.words, room.scratch);
   if (!AppendWithinLength(library, form, out)) {
     AppendRendered(library,
                    Form(in.parsed ? "unknown" : "unparsed")
@@ -710,13 +709,24 @@ void AppendComment(const PreciseLibrary& library, const FunctionView& view, size
 
 }  // namespace
 
+void BeginComments(const PreciseLibrary& library, const FunctionView& view, CommentRoom& room) {
+  room.apis = CallFunctions(library, view);
+}
+
+std::string_view CommentInstructionInto(const PreciseLibrary& library, const FunctionView& view, size_t i,
+                                        CommentRoom& room) {
+  room.text.clear();
+  AppendComment(library, view, i, room, room.text);
+  return room.text;
+}
+
 void CommentFunctionInto(const PreciseLibrary& library, const FunctionView& view, FunctionComments& comments) {
   comments.text.clear();
   comments.ends.clear();
   comments.ends.reserve(view.instructions.size());
-  const std::vector<const ApiFunction*> apis = CallFunctions(library, view);
+  BeginComments(library, view, comments.room);
   for (size_t i = 0; i < view.instructions.size(); ++i) {
-    AppendComment(library, view, i, apis, comments);
+    AppendComment(library, view, i, comments.room, comments.text);
     comments.ends.push_back(comments.text.size());
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "libraries/api_catalogue.h"
 #include "precise/form.h"
 #include "precise/function_context.h"
 #include "precise/library.h"
@@ -21,14 +22,30 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const st
 
 std::vector<std::string> CommentFunction(const PreciseLibrary& library, const FunctionView& view);
 
+// The room one instruction's comment is made in, kept from one instruction to the next and from
+// one function to the next.
+struct CommentRoom {
+  // The catalogue's function of each call of the function (empty without a catalogue).
+  std::vector<const ApiFunction*> apis;
+  // The words made for one instruction's forms, and the room they are made in.
+  WordStore words;
+  std::string scratch;
+  std::string text;  // the last comment made by CommentInstructionInto
+};
+
+// For writers that print each comment as soon as it is made, while the instruction's data is
+// still at hand: BeginComments once for the function, then CommentInstructionInto for each
+// instruction, in any order. The comment is CommentFunction's i-th, valid until the next call.
+void BeginComments(const PreciseLibrary& library, const FunctionView& view, CommentRoom& room);
+std::string_view CommentInstructionInto(const PreciseLibrary& library, const FunctionView& view, size_t i,
+                                        CommentRoom& room);
+
 // The comments of one function side by side in one text, for writers of many functions: the
 // text and the ends keep their room from one function to the next.
 struct FunctionComments {
   std::string text;
   std::vector<size_t> ends;  // comment i is text[ends[i - 1], ends[i]) (from 0 for the first)
-  // The words made for one instruction's forms, and the room they are made in.
-  WordStore words;
-  std::string scratch;
+  CommentRoom room;
 
   size_t size() const { return ends.size(); }
   std::string_view operator[](size_t i) const {

@@ -37,7 +37,7 @@ struct PendingFunction {
   std::vector<precise::Instruction> instructions;
   size_t count = 0;
   precise::FunctionView view;          // the function read, its room kept too
-  precise::FunctionComments comments;  // the function's comments, their room kept too
+  precise::CommentRoom comments;       // the room comments are made in, kept too
 
   precise::Instruction& Parse(std::string_view text) {
     if (count == instructions.size()) {
@@ -72,10 +72,12 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   precise::FunctionView& view = pending.view;
   precise::AnalyseFunctionInto(std::move(pending.addresses), pending.instructions.data(), pending.count, entry, view);
   precise::ResolveThunkCalls(view, thunks);
-  precise::FunctionComments& comments = pending.comments;
-  precise::CommentFunctionInto(library, view, comments);
-  for (size_t i = 0; i < comments.size(); ++i) {
-    AppendWalkLine(out, view.addresses[i], view.instructions[i].text(), comments[i], !options.brief, options.encoding,
+  // Each comment is printed as soon as it is made, while its instruction's data is at hand.
+  precise::CommentRoom& comments = pending.comments;
+  precise::BeginComments(library, view, comments);
+  for (size_t i = 0; i < view.instructions.size(); ++i) {
+    AppendWalkLine(out, view.addresses[i], view.instructions[i].text(),
+                   precise::CommentInstructionInto(library, view, i, comments), !options.brief, options.encoding,
                    console);
   }
   pending.addresses = std::move(view.addresses);
