@@ -137,6 +137,23 @@ TEST(CallNotes, CatalogueWordsAtCallsAndTheirArguments) {
   }
 }
 
+// The writer that prints each comment as it is made keeps one room for every function: each
+// comment, taken in any order, is the whole function's, with no call of the function before.
+TEST(CallNotes, OneInstructionAtATimeInARoomKeptAcrossFunctions) {
+  precise::CommentRoom room;
+  for (const CallCase& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    std::vector<std::string> texts;
+    for (const Line& line : c.lines) texts.push_back(line.text);
+    const precise::FunctionView view = precise::AnalyseFunction(Addresses(texts.size()), texts);
+    const std::vector<std::string> whole = precise::CommentFunction(WithCatalogue(), view);
+    precise::BeginComments(WithCatalogue(), view, room);
+    for (size_t i = texts.size(); i-- > 0;) {
+      EXPECT_EQ(precise::CommentInstructionInto(WithCatalogue(), view, i, room), whole[i]) << texts[i];
+    }
+  }
+}
+
 TEST(CallNotes, CallToAnImportThunkIsACallToItsImport) {
   precise::ImportThunks thunks;
   precise::NoteImportThunk(0x402000, "jmp dword ptr ds:[<&k32.Beep>]", thunks);
