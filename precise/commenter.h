@@ -25,7 +25,7 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const Fu
 // The room one instruction's comment is made in, kept from one instruction to the next and from
 // one function to the next.
 struct CommentRoom {
-  // The catalogue's function of each call of the function (empty without a catalogue).
+  // The catalogue's function of each call of the function by instruction index (CallFunctions).
   std::vector<const ApiFunction*> apis;
   // The words made for one instruction's forms, and the room they are made in.
   WordStore words;
