@@ -309,10 +309,14 @@ class RegisterImports {
 
   // Takes instruction i, which `loadsImport` (LoadsImport) loads a register from the import table.
   void Step(FunctionView& view, size_t i, bool loadsImport) {
-    anyLoad_ = anyLoad_ || loadsImport;
-    if (view.facts[i].isJumpTarget) Forget();
     const Instruction& in = view.instructions[i];
     const MnemonicClass c = in.mnemonicClass;
+    anyLoad_ = anyLoad_ || loadsImport;
+    if (!anyLoad_) {  // no register holds an import yet: only the calls through one matter
+      unnamedCall_ = unnamedCall_ || (c.op == Op::kCall && CallsThroughSavedRegister(in));
+      return;
+    }
+    if (view.facts[i].isJumpTarget) Forget();
     if (c.op == Op::kCall) {
       if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
         const int load = held_[RegisterSlot(in.operands[0].reg.full())];
@@ -411,11 +415,12 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   const uint32_t last = addresses.back();
   // The jump targets inside the function first, which the stack pass below reads before it meets
   // the jumps back to them: this pass reads only each instruction's class and a jump's operand.
+  // It goes from the end, which was parsed last and is still in the caches, to the start, which
+  // the stack pass then finds there.
   const AddressIndex index(addresses);
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = count; i-- > 0;) {
     const Instruction& in = view.instructions[i];
     const MnemonicClass c = in.mnemonicClass;
-    if (c.op == Op::kCall) view.calls.push_back(i);
     if (!IsJump(c) || in.operands.size() != 1) continue;
     const Operand& target = in.operands[0];
     if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
@@ -483,6 +488,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
     int calleeRemoved = 0;
     bool callHadPushes = false;
     if (op == Op::kCall) {
+      view.calls.push_back(i);
       if (i + 1 < count) {
         const Instruction& next = view.instructions[i + 1];
         const Op nextOp = next.mnemonicClass.op;
