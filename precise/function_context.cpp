@@ -371,15 +371,18 @@ const Import* HeldImport(const FunctionView& view, size_t index) {
 
 bool IsPadding(const Instruction& in) {
   if (!in.parsed) return false;
-  if (in.mnemonic == "nop"sv || in.mnemonic == "int3"sv) return true;
-  if (in.operands.size() != 2) return false;
+  // Told by the class first: the mnemonic's text (nop and int3 have no class of their own) and
+  // the operands are read only for the few that may be padding.
+  const Op op = in.mnemonicClass.op;
+  if (op == Op::kOther) return in.mnemonic == "nop"sv || in.mnemonic == "int3"sv;
+  if ((op != Op::kMov && op != Op::kXchg && op != Op::kLea) || in.operands.size() != 2) return false;
   const Operand& a = in.operands[0];
   const Operand& b = in.operands[1];
   if (a.kind != OperandKind::kRegister) return false;
-  if ((in.mnemonic == "mov"sv || in.mnemonic == "xchg"sv) && b.kind == OperandKind::kRegister) {
+  if (op != Op::kLea && b.kind == OperandKind::kRegister) {
     return a.reg.name() == b.reg.name() && a.reg.cls() == RegisterClass::kGeneral;
   }
-  if (in.mnemonic == "lea"sv && b.kind == OperandKind::kMemory) {
+  if (op == Op::kLea && b.kind == OperandKind::kMemory) {
     return b.base == a.reg.name() && b.displacement == 0 &&
            (b.index.empty() || (b.index == "eiz"sv)) && !b.hasImport && a.reg.size() == 32;
   }
