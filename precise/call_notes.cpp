@@ -160,8 +160,6 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
 }  // namespace
 
 void TrackHeldImports(FunctionView& view) {
-  // The view may hold several functions (and thunks between them): each stretch that ends in a
-  // return or an indirect jmp that no earlier jump leads past is looked at alone.
   const size_t count = view.instructions.size();
   // Most functions have no call through a register left unnamed, or no load from the import
   // table: nothing to do then.
@@ -176,7 +174,18 @@ void TrackHeldImports(FunctionView& view) {
     }
     load = load || LoadsImport(in, op);
   }
-  if (!unnamedCall || !load) return;
+  if (unnamedCall && load) TrackHeldImportsOfCalls(view);
+}
+
+bool CallsThroughSavedRegister(const Instruction& call) {
+  return !call.operands.empty() && call.operands[0].kind == OperandKind::kRegister &&
+         HeldRegister(call.operands[0].reg.full()) >= 0;
+}
+
+void TrackHeldImportsOfCalls(FunctionView& view) {
+  // The view may hold several functions (and thunks between them): each stretch that ends in a
+  // return or an indirect jmp that no earlier jump leads past is looked at alone.
+  const size_t count = view.instructions.size();
   // Jump targets are found by their address: a listing's addresses rise.
   if (!std::is_sorted(view.addresses.begin(), view.addresses.end())) return;
   size_t begin = 0;

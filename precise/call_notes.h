@@ -36,6 +36,12 @@ const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionVie
 // write before it is that load and every jump landing between them comes from where r holds it.
 // Reads the view's facts as AnalyseFunction leaves them (the class of every mnemonic).
 void TrackHeldImports(FunctionView& view);
+// The same for a view known to hold a load from the import table and a call through one of those
+// registers that nothing named yet: the analysis learns both on its way through the function.
+void TrackHeldImportsOfCalls(FunctionView& view);
+
+// call ebx, esi, edi or ebp: the registers a compiler keeps an import in across calls.
+bool CallsThroughSavedRegister(const Instruction& call);
 
 // Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.
 // An Import views the text of its instruction, which is gone when the table is read: the table

@@ -300,37 +300,58 @@ bool LoadsImport(const Instruction& in, Op op) {
          in.operands[1].absolute;
 }
 
-void TrackRegisterImports(FunctionView& view) {
-  int held[kRegisterSlots];  // 32-bit register -> the instruction that loaded an import into it, or -1
-  const auto forget = [&held] { std::fill(std::begin(held), std::end(held), -1); };
-  forget();
-  for (size_t i = 0; i < view.instructions.size(); ++i) {
-    if (view.facts[i].isJumpTarget) forget();
+// A call through a register holds the import that the register was loaded with, when no jump
+// target, return, jmp or other write of the register lies between the load and the call.
+// Followed instruction by instruction, alongside the stack.
+class RegisterImports {
+ public:
+  RegisterImports() { Forget(); }
+
+  // Takes instruction i, which `loadsImport` (LoadsImport) loads a register from the import table.
+  void Step(FunctionView& view, size_t i, bool loadsImport) {
     const Instruction& in = view.instructions[i];
-    const MnemonicClass& c = view.facts[i].mnemonicClass;
+    const MnemonicClass c = in.mnemonicClass;
+    anyLoad_ = anyLoad_ || loadsImport;
+    if (!anyLoad_) {  // no register holds an import yet: only the calls through one matter
+      unnamedCall_ = unnamedCall_ || (c.op == Op::kCall && CallsThroughSavedRegister(in));
+      return;
+    }
+    if (view.facts[i].isJumpTarget) Forget();
     if (c.op == Op::kCall) {
       if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
-        const int load = held[RegisterSlot(in.operands[0].reg.full())];
+        const int load = held_[RegisterSlot(in.operands[0].reg.full())];
         if (load >= 0) view.facts[i].heldImport = &view.instructions[static_cast<size_t>(load)].operands[1].import;
       }
-      held[0] = held[1] = held[2] = -1;  // eax, ecx and edx do not survive a call
-      continue;
+      unnamedCall_ = unnamedCall_ || (CallsThroughSavedRegister(in) && HeldImport(view, i) == nullptr);
+      held_[0] = held_[1] = held_[2] = -1;  // eax, ecx and edx do not survive a call
+      return;
     }
     if (!in.parsed || IsUnconditionalTransfer(c.op)) {
-      forget();
-      continue;
+      Forget();
+      return;
     }
-    if (in.operands.empty()) continue;
+    if (in.operands.empty()) return;
     const Operand& first = in.operands[0];
     const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
     if (first.kind == OperandKind::kRegister && writes) {
-      held[RegisterSlot(first.reg.full())] = LoadsImport(in, c.op) ? static_cast<int>(i) : -1;
+      held_[RegisterSlot(first.reg.full())] = loadsImport ? static_cast<int>(i) : -1;
     }
     if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
-      held[RegisterSlot(in.operands[1].reg.full())] = -1;
+      held_[RegisterSlot(in.operands[1].reg.full())] = -1;
     }
   }
-}
+
+  // Whether TrackHeldImports may find more: some register was loaded from the import table and
+  // some call through a callee-saved register was left unnamed.
+  bool MoreToFind() const { return anyLoad_ && unnamedCall_; }
+
+ private:
+  void Forget() { std::fill(std::begin(held_), std::end(held_), -1); }
+
+  int held_[kRegisterSlots];  // 32-bit register -> the instruction that loaded an import into it, or -1
+  bool anyLoad_ = false;
+  bool unnamedCall_ = false;
+};
 
 }  // namespace
 
@@ -350,15 +371,18 @@ const Import* HeldImport(const FunctionView& view, size_t index) {
 
 bool IsPadding(const Instruction& in) {
   if (!in.parsed) return false;
-  if (in.mnemonic == "nop"sv || in.mnemonic == "int3"sv) return true;
-  if (in.operands.size() != 2) return false;
+  // Told by the class first: the mnemonic's text (nop and int3 have no class of their own) and
+  // the operands are read only for the few that may be padding.
+  const Op op = in.mnemonicClass.op;
+  if (op == Op::kOther) return in.mnemonic == "nop"sv || in.mnemonic == "int3"sv;
+  if ((op != Op::kMov && op != Op::kXchg && op != Op::kLea) || in.operands.size() != 2) return false;
   const Operand& a = in.operands[0];
   const Operand& b = in.operands[1];
   if (a.kind != OperandKind::kRegister) return false;
-  if ((in.mnemonic == "mov"sv || in.mnemonic == "xchg"sv) && b.kind == OperandKind::kRegister) {
+  if (op != Op::kLea && b.kind == OperandKind::kRegister) {
     return a.reg.name() == b.reg.name() && a.reg.cls() == RegisterClass::kGeneral;
   }
-  if (in.mnemonic == "lea"sv && b.kind == OperandKind::kMemory) {
+  if (op == Op::kLea && b.kind == OperandKind::kMemory) {
     return b.base == a.reg.name() && b.displacement == 0 &&
            (b.index.empty() || (b.index == "eiz"sv)) && !b.hasImport && a.reg.size() == 32;
   }
@@ -392,19 +416,14 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   if (count == 0) return;
   const uint32_t first = addresses.front();
   const uint32_t last = addresses.back();
-  // Every pass below reads the instructions by the class of their mnemonic, worked out once.
-  // Most functions load no register from the import table: the passes that follow such loads
-  // are left out there.
-  // The same pass marks the jump targets inside the function: a long function's instructions are
-  // read once here rather than twice.
-  bool importLoads = false;
+  // The jump targets inside the function first, which the stack pass below reads before it meets
+  // the jumps back to them: this pass reads only each instruction's class and a jump's operand.
+  // It goes from the end, which was parsed last and is still in the caches, to the start, which
+  // the stack pass then finds there.
   const AddressIndex index(addresses);
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = count; i-- > 0;) {
     const Instruction& in = view.instructions[i];
     const MnemonicClass c = in.mnemonicClass;
-    view.facts[i].mnemonicClass = c;
-    importLoads = importLoads || LoadsImport(in, c.op);
-    if (c.op == Op::kCall) view.calls.push_back(i);
     if (!IsJump(c) || in.operands.size() != 1) continue;
     const Operand& target = in.operands[0];
     if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
@@ -414,12 +433,11 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
 
   // The stack, in order; a state is carried along forward jumps to their targets (the first one
   // to arrive is kept, by the first instruction at the target), and after a jmp or a return only a
-  // state carried there is used.
-  struct Carried {
-    bool arrived = false;
-    StackState state;
-  };
-  std::vector<Carried> carried(count);
+  // state carried there is used. The same pass copies each class into the facts, for the looks
+  // back of the passes over calls, and follows the registers loaded from the import table.
+  std::vector<CarriedState>& carried = view.carried;
+  if (carried.size() < count) carried.resize(count);
+  RegisterImports registerImports;
   StackState state;
   state.known = startIsEntry;
   state.depthKnown = startIsEntry;
@@ -428,16 +446,18 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   size_t firstAtSame = 0;
   for (size_t i = 0; i < count; ++i) {
     const Instruction& in = view.instructions[i];
-    const Op op = view.facts[i].mnemonicClass.op;
+    const MnemonicClass c = in.mnemonicClass;
+    const Op op = c.op;
+    view.facts[i].mnemonicClass = c;
     firstAtSame = index.FirstAtSame(i, firstAtSame);
     // A state carried along a jump is taken where the flow from above brings none.
     if (!fallsThrough || !state.known) {
-      const Carried& arrived = carried[firstAtSame];
+      const CarriedState& arrived = carried[firstAtSame];
       state = arrived.arrived ? arrived.state : StackState();
     }
     // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
     if (!state.known && i + 1 < count && op == Op::kPush && in.operands.size() == 1 &&
-        IsRegister(in.operands[0], "ebp") && view.facts[i + 1].mnemonicClass.op == Op::kMov &&
+        IsRegister(in.operands[0], "ebp") && view.instructions[i + 1].mnemonicClass.op == Op::kMov &&
         view.instructions[i + 1].operands.size() == 2 && IsRegister(view.instructions[i + 1].operands[0], "ebp") &&
         IsRegister(view.instructions[i + 1].operands[1], "esp")) {
       state = StackState();
@@ -446,7 +466,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       prologue = true;
     }
     view.facts[i].before = state;
-    if (view.facts[i].mnemonicClass.Has(kReadsCondition)) FindFlagSetter(view, i);
+    if (c.Has(kReadsCondition)) FindFlagSetter(view, i);
     // The prologue: pushes of registers and the frame set-up at the entry.
     if (prologue) {
       const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
@@ -471,9 +491,10 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
     int calleeRemoved = 0;
     bool callHadPushes = false;
     if (op == Op::kCall) {
+      view.calls.push_back(i);
       if (i + 1 < count) {
         const Instruction& next = view.instructions[i + 1];
-        const Op nextOp = view.facts[i + 1].mnemonicClass.op;
+        const Op nextOp = next.mnemonicClass.op;
         const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
                                  next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
         if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
@@ -495,22 +516,25 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       state = Step(state, in, op, callHadPushes, removedAfter >= 0 || calleeRemoved > 0);
       if (calleeRemoved > 0) state.depth -= calleeRemoved;
     }
+    registerImports.Step(view, i, LoadsImport(in, op));
     // The cases after a jump through a switch table run in the same frame: the state carries on.
     const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
                             in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
                             in.operands[0].base.empty() && in.operands[0].scale == 4;
     fallsThrough = !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
     // Forward jumps carry the state to their targets.
-    if (IsJump(view.facts[i].mnemonicClass) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
+    if (IsJump(c) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
         in.operands[0].value > addresses[i] && in.operands[0].value <= last) {
       const size_t target = index.Find(in.operands[0].value);
-      if (target != AddressIndex::kNone && !carried[target].arrived) carried[target] = {true, state};
+      if (target != AddressIndex::kNone && !carried[target].arrived) {
+        carried[target] = {true, state};
+        view.carriedTargets.push_back(target);
+      }
     }
   }
-  if (importLoads) {
-    TrackRegisterImports(view);
-    TrackHeldImports(view);
-  }
+  for (const size_t target : view.carriedTargets) carried[target].arrived = false;
+  view.carriedTargets.clear();
+  if (registerImports.MoreToFind()) TrackHeldImportsOfCalls(view);
 }
 
 }  // namespace precise

@@ -56,12 +56,24 @@ struct InstructionSpan {
   const Instruction* end() const { return first + count; }
 };
 
+// A stack state carried along a forward jump to its target (the analysis's own, kept in the view
+// for its room).
+struct CarriedState {
+  bool arrived = false;
+  StackState state;
+};
+
 struct FunctionView {
   std::vector<uint32_t> addresses;
   InstructionSpan instructions;    // `owned`'s, or kept by the caller (AnalyseFunctionInto)
   std::vector<Instruction> owned;  // the instructions given to AnalyseFunction
   std::vector<InstructionFacts> facts;
   std::vector<size_t> calls;  // the call instructions by index, in order: the passes over calls read only these
+  // The analysis's room, kept from one function to the next so that it is neither allocated nor
+  // cleared whole each time: the states carried to jump targets, by index (none arrived between
+  // analyses), and the targets given one, to clear afterwards.
+  std::vector<CarriedState> carried;
+  std::vector<size_t> carriedTargets;
 
   FunctionView() = default;
   // Moved, `owned` keeps its storage, which `instructions` views; a copy would view the original's.

@@ -279,6 +279,35 @@ TEST(PreciseFunction, FunctionExtents) {
   }
 }
 
+// A writer of many functions analyses each into the same view, whose room is kept: what one
+// function carried along its jumps must not reach the next. Each of these carries a frame, or
+// none, to the line after the first one's return.
+TEST(PreciseFunction, AViewAnalysesOneFunctionAfterAnother) {
+  const std::vector<std::vector<std::string>> functions = {
+      {"push ebp", "mov ebp,esp", "test eax,eax", "je short prog.00401024", "pop ebp", "retn", "nop", "nop", "nop",
+       "mov eax,dword ptr ss:[ebp+0x8]", "pop ebp", "retn"},
+      {"push ebp", "mov ebp,esp", "pop ebp", "retn", "nop", "nop", "nop", "nop", "nop",
+       "mov eax,dword ptr ss:[ebp+0x8]", "pop ebp", "retn"},
+      {"push ebx", "test eax,eax", "je short prog.00401024", "pop ebx", "retn", "nop", "nop", "nop", "nop",
+       "mov eax,dword ptr ss:[esp+0x8]", "pop ebx", "retn"},
+      {"push ebx", "pop ebx", "retn", "nop", "nop", "nop", "nop", "nop", "nop", "mov eax,dword ptr ss:[esp+0x8]",
+       "retn"},
+  };
+  std::vector<precise::Instruction> instructions;
+  precise::FunctionView view;
+  for (const std::vector<std::string>& texts : functions) {
+    std::vector<uint32_t> addresses;
+    instructions.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+      addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
+      instructions.push_back(precise::ParseInstruction(texts[i]));
+    }
+    const std::vector<std::string> alone = precise::CommentFunction(Shipped(), addresses, texts);
+    precise::AnalyseFunctionInto(addresses, instructions.data(), instructions.size(), true, view);
+    EXPECT_EQ(precise::CommentFunction(Shipped(), view), alone) << texts[0] << " ... " << texts[9];
+  }
+}
+
 // The jump targets the analysis finds: from every line of a function to every line, near and
 // far, forward and back; at an address that two lines share, the first of them; none at an
 // address the function lacks.
