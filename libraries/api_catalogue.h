@@ -52,17 +52,19 @@ class ApiParameters {
   size_t count_ = 0;
 };
 
+// The views first and the small fields together, with no padding between them: a catalogue
+// holds thousands of functions.
 struct ApiFunction {
   std::string_view module;  // lower case, as the catalogue writes it
   std::string_view name;    // in its own case
-  bool hasPrototype = false;  // false: only a description is known
-  CallingConvention convention = CallingConvention::kUnknown;
-  int stackBytes = -1;  // the argument bytes the export is known to take; -1 when unknown
   std::string_view returnType;
-  ApiParameters parameters;  // in order, parameter 1 first; without the "..."
-  bool variadic = false;
   std::string_view description;  // code page 936; empty when there is none
-  int line = 0;                  // the line that declared it
+  ApiParameters parameters;      // in order, parameter 1 first; without the "..."
+  CallingConvention convention = CallingConvention::kUnknown;
+  int stackBytes = -1;        // the argument bytes the export is known to take; -1 when unknown
+  int line = 0;               // the line that declared it
+  bool hasPrototype = false;  // false: only a description is known
+  bool variadic = false;
 };
 
 // A description (说明) or gloss (参数) line, as written.
