@@ -465,7 +465,7 @@ ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
   const size_t lines = CountLines(bytes);
   catalogue.functions.reserve(lines);
   // Room for more parameters than a catalogue written as usual has (one in about 40 bytes), so
-  // that they are not copied as they grow: the room that stays untouched costs no memory.
+  // that they are not copied as they grow; the room left over is never written.
   catalogue.parameters.reserve(bytes.size() / 24);
   catalogue.index.places.assign(TableSize(lines), 0);
   Parser parser(catalogue, lines);

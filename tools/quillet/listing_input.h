@@ -23,8 +23,7 @@ class ListingInput {
   // ForEachLine with each line's address and text only.
   bool ForEachLineText(const std::function<void(ListingLineText&)>& handle);
   // ForEachLineText with a view of each line's text, valid during the call only. `handle` is
-  // called directly from the loop over a piece's lines: nothing is added per line to what
-  // CheckAllLines does but the handler's own work.
+  // called directly from the loop over a piece's lines, not through a std::function per line.
   template <typename Handle>
   bool ForEachLineView(Handle&& handle) {
     ListingLineView line;
