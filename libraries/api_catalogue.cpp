@@ -253,6 +253,14 @@ class Parser {
 
   const NoteTable& Notes() const { return notes_; }
 
+  // Points the functions read at their parameters, which no longer move.
+  void PlaceParameters() {
+    for (size_t i = 0; i < firstParameters_.size(); ++i) {
+      ApiParameters& parameters = c_.functions[i].parameters;
+      parameters = ApiParameters(c_.parameters.data() + firstParameters_[i], parameters.size());
+    }
+  }
+
  private:
   void Problem(std::string message) { c_.problems.push_back({line_, std::move(message)}); }
 
@@ -287,29 +295,37 @@ class Parser {
     if (!SplitParameters(rest.substr(open + 1, rest.size() - open - 2), pieces_)) {
       return Problem("function: the parentheses of the parameters do not pair up");
     }
-    f.parameters.reserve(pieces_.size());
+    // The parameters go to the end of the catalogue's; a refused line takes its own back.
+    const size_t first = c_.parameters.size();
+    const auto refuse = [&](std::string message) {
+      c_.parameters.resize(first);
+      Problem(std::move(message));
+    };
     for (size_t i = 0; i < pieces_.size(); ++i) {
       const std::string_view piece = pieces_[i];
       if (piece == "...") {
-        if (i + 1 != pieces_.size()) return Problem("function: \"...\" must be the last parameter");
+        if (i + 1 != pieces_.size()) return refuse("function: \"...\" must be the last parameter");
         f.variadic = true;
         continue;
       }
       const size_t blank = LastBlank(piece);
-      if (blank == std::string_view::npos) return Problem("function: a parameter needs a type and a name (? for none)");
+      if (blank == std::string_view::npos) return refuse("function: a parameter needs a type and a name (? for none)");
       ApiParameter p;
       p.type = Trimmed(piece.substr(0, blank));
       const std::string_view name = piece.substr(blank + 1);
       if (name != "?") {
-        if (!IsIdentifier(name)) return Problem("function: a parameter's name must be a name or ?");
+        if (!IsIdentifier(name)) return refuse("function: a parameter's name must be a name or ?");
         p.name = name;
       }
-      f.parameters.push_back(p);
+      c_.parameters.push_back(p);
     }
     if (!IndexAdd(c_, f.module, f.name)) {
-      return Problem("duplicate function " + std::string(f.module) + "." + std::string(f.name) + " (first on line " +
-                     std::to_string(IndexFind(c_, f.module, f.name)->line) + ")");
+      return refuse("duplicate function " + std::string(f.module) + "." + std::string(f.name) + " (first on line " +
+                    std::to_string(IndexFind(c_, f.module, f.name)->line) + ")");
     }
+    // Where the parameters lie is known once they have all been read: PlaceParameters.
+    f.parameters = ApiParameters(nullptr, c_.parameters.size() - first);
+    firstParameters_.push_back(static_cast<uint32_t>(first));
     c_.functions.push_back(std::move(f));
   }
 
@@ -361,10 +377,18 @@ class Parser {
   int line_ = 0;
   NoteTable notes_;
   std::vector<std::string_view> pieces_;  // of the parameter list at hand
+  std::vector<uint32_t> firstParameters_;  // of each function read, in the catalogue's parameters
 };
 
+// The wide types by name, hashed as the index hashes its words: cheaper than the standard hash
+// for the short names of types, looked up for nearly every parameter.
+struct TypeHash {
+  size_t operator()(std::string_view type) const { return static_cast<size_t>(HashWord(kHashStart, type)); }
+};
+using WideTypes = std::unordered_map<std::string_view, int, TypeHash>;
+
 // The slots an argument of the type takes on the stack.
-int SlotsOf(std::string_view type, const std::unordered_map<std::string_view, int>& wide) {
+int SlotsOf(std::string_view type, const WideTypes& wide) {
   if (type.substr(0, 6) == "const ") type.remove_prefix(6);
   const auto found = wide.find(type);
   return found == wide.end() ? 1 : (found->second + 3) / 4;
@@ -376,7 +400,7 @@ bool EndsInAW(std::string_view name) {
 
 // Gives every function its description and its parameters their slots and glosses.
 void Resolve(ApiCatalogue& c, const NoteTable& notes) {
-  std::unordered_map<std::string_view, int> wide;
+  WideTypes wide;
   for (const ApiWideType& t : c.wideTypes) wide.emplace(t.type, t.bytes);
   // A description with no prototype of its own nor of an A/W form still names a function.
   std::string paired;
@@ -440,6 +464,9 @@ ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
   std::string_view bytes = *catalogue.text;
   const size_t lines = CountLines(bytes);
   catalogue.functions.reserve(lines);
+  // Room for more parameters than a catalogue written as usual has (one in about 40 bytes), so
+  // that they are not copied as they grow; the room left over is never written.
+  catalogue.parameters.reserve(bytes.size() / 24);
   catalogue.index.places.assign(TableSize(lines), 0);
   Parser parser(catalogue, lines);
   int number = 0;
@@ -449,6 +476,7 @@ ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
     if (end == std::string_view::npos) break;
     bytes.remove_prefix(end + 1);
   }
+  parser.PlaceParameters();
   Resolve(catalogue, parser.Notes());
   return catalogue;
 }

@@ -13,6 +13,7 @@
 // unless they have their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,17 +32,39 @@ struct ApiParameter {
   int slots = 1;           // 4-byte stack slots the argument takes
 };
 
+// The parameters of one function: a stretch of the catalogue's `parameters`, which keeps those of
+// all its functions in one block.
+class ApiParameters {
+ public:
+  ApiParameters() = default;
+  ApiParameters(ApiParameter* first, size_t count) : first_(first), count_(count) {}
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const ApiParameter& operator[](size_t i) const { return first_[i]; }
+  const ApiParameter* begin() const { return first_; }
+  const ApiParameter* end() const { return first_ + count_; }
+  ApiParameter* begin() { return first_; }
+  ApiParameter* end() { return first_ + count_; }
+
+ private:
+  ApiParameter* first_ = nullptr;
+  size_t count_ = 0;
+};
+
+// The views first and the small fields together, with no padding between them: a catalogue
+// holds thousands of functions.
 struct ApiFunction {
   std::string_view module;  // lower case, as the catalogue writes it
   std::string_view name;    // in its own case
-  bool hasPrototype = false;  // false: only a description is known
-  CallingConvention convention = CallingConvention::kUnknown;
-  int stackBytes = -1;  // the argument bytes the export is known to take; -1 when unknown
   std::string_view returnType;
-  std::vector<ApiParameter> parameters;  // in order, parameter 1 first; without the "..."
-  bool variadic = false;
   std::string_view description;  // code page 936; empty when there is none
-  int line = 0;                  // the line that declared it
+  ApiParameters parameters;      // in order, parameter 1 first; without the "..."
+  CallingConvention convention = CallingConvention::kUnknown;
+  int stackBytes = -1;        // the argument bytes the export is known to take; -1 when unknown
+  int line = 0;               // the line that declared it
+  bool hasPrototype = false;  // false: only a description is known
+  bool variadic = false;
 };
 
 // A description (说明) or gloss (参数) line, as written.
@@ -78,9 +101,17 @@ struct ApiFunctionIndex {
   size_t size() const { return count; }
 };
 
+// Moved, never copied: the functions view the parameters it holds.
 struct ApiCatalogue {
+  ApiCatalogue() = default;
+  ApiCatalogue(ApiCatalogue&&) = default;
+  ApiCatalogue& operator=(ApiCatalogue&&) = default;
+  ApiCatalogue(const ApiCatalogue&) = delete;
+  ApiCatalogue& operator=(const ApiCatalogue&) = delete;
+
   std::shared_ptr<const std::string> text;  // the file's bytes, which the records view
   std::vector<ApiFunction> functions;  // in file order
+  std::vector<ApiParameter> parameters;  // of all the functions, each function's in a row
   std::vector<ApiNote> notes;
   std::vector<ApiAlias> aliases;
   std::vector<ApiWideType> wideTypes;

@@ -222,10 +222,8 @@ bool IsImportThunk(const Instruction& instruction, Import& import) {
   return true;
 }
 
-void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks) {
-  const bool jump = text.size() > 4 && (text[0] == 'j' || text[0] == 'J') && (text[1] == 'm' || text[1] == 'M') &&
-                    (text[2] == 'p' || text[2] == 'P') && text[3] == ' ';
-  if (!jump || text.find("<") == std::string_view::npos) return;
+void NoteImportThunkJump(uint32_t address, std::string_view text, ImportThunks& thunks) {
+  if (text.find('<') == std::string_view::npos) return;
   const Instruction instruction = ParseInstruction(text);
   Import import;
   if (!IsImportThunk(instruction, import)) return;

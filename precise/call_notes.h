@@ -59,9 +59,18 @@ struct ImportThunks {
 // instruction's text.
 bool IsImportThunk(const Instruction& instruction, Import& import);
 
-// Adds the instruction at `address` to `thunks` when its text is an import thunk's jump; reads
-// only the texts that begin with "jmp" and name an import.
-void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks);
+// NoteImportThunk for a text that begins with "jmp ".
+void NoteImportThunkJump(uint32_t address, std::string_view text, ImportThunks& thunks);
+
+// Adds the instruction at `address` to `thunks` when its text is an import thunk's jump. Called
+// for every line of a listing: a text that does not begin with "jmp " (in any case) is passed
+// over here, inline, and only the others are read further.
+inline void NoteImportThunk(uint32_t address, std::string_view text, ImportThunks& thunks) {
+  // A byte with 0x20 set is 'j' only when it was 'j' or 'J'; the same for 'm' and 'p'.
+  const bool jump = text.size() > 4 && (text[0] | 0x20) == 'j' && (text[1] | 0x20) == 'm' &&
+                    (text[2] | 0x20) == 'p' && text[3] == ' ';
+  if (jump) NoteImportThunkJump(address, text, thunks);
+}
 
 // Takes every direct call to one of `thunks` for a call to its import. The view refers to the
 // imports in `thunks` from then on: the table must outlive it.

@@ -176,6 +176,23 @@ TEST(ApiCatalogue, RefusesIllFormedAndDuplicateLinesAndKeepsTheRest) {
   EXPECT_EQ(c.functions[0].parameters[0].gloss, Gbk(u8"毫秒数"));
 }
 
+TEST(ApiCatalogue, ARefusedFunctionLeavesNoParametersToTheNextOnes) {
+  // Refused after reading a parameter, then as a duplicate after reading all of them.
+  const ApiCatalogue c = ParseApiCatalogue(Gbk(u8"函数 k F stdcall 8 BOOL (DWORD a, DWORD 2b)\r\n"
+                                               u8"函数 k G stdcall 4 BOOL (DWORD g)\r\n"
+                                               u8"函数 k G stdcall 8 BOOL (DWORD x, DWORD y)\r\n"
+                                               u8"函数 k H stdcall 8 BOOL (DWORD h1, LPVOID h2)\r\n"));
+  EXPECT_EQ(c.problems.size(), 2u);
+  ASSERT_EQ(c.functions.size(), 2u);
+  std::vector<std::string_view> names;
+  for (const ApiFunction& f : c.functions) {
+    for (const ApiParameter& p : f.parameters) names.push_back(p.name);
+    names.push_back("|");
+  }
+  EXPECT_EQ(names, (std::vector<std::string_view>{"g", "|", "h1", "h2", "|"}));
+  EXPECT_EQ(c.parameters.size(), 3u);  // those of the functions kept, and no others
+}
+
 TEST(ApiCatalogue, LineEndsAndOddBytes) {
   // LF alone ends a line too; a last line without an end counts; NUL and high bytes are words.
   const ApiCatalogue c = ParseApiCatalogue(Gbk(u8"说明 a F 一\n说明 a G 二\r\n说明 a H 三"));

@@ -48,13 +48,6 @@ bool ListingInput::ForEachLineText(const std::function<void(ListingLineText&)>& 
   });
 }
 
-bool ListingInput::ForEachLineView(const std::function<void(const ListingLineView&)>& handle) {
-  ListingLineView line;
-  return ReadPieces([&](ListingReader& reader) {
-    while (reader.Next(line)) handle(line);
-  });
-}
-
 bool ListingInput::CheckAllLines() {
   return ReadPieces([](ListingReader& reader) {
     while (reader.Check()) {

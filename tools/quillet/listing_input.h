@@ -22,8 +22,15 @@ class ListingInput {
   bool ForEachLine(const std::function<void(ListingLine&)>& handle);
   // ForEachLine with each line's address and text only.
   bool ForEachLineText(const std::function<void(ListingLineText&)>& handle);
-  // ForEachLineText with a view of each line's text, valid during the call only.
-  bool ForEachLineView(const std::function<void(const ListingLineView&)>& handle);
+  // ForEachLineText with a view of each line's text, valid during the call only. `handle` is
+  // called directly from the loop over a piece's lines, not through a std::function per line.
+  template <typename Handle>
+  bool ForEachLineView(Handle&& handle) {
+    ListingLineView line;
+    return ReadPieces([&](ListingReader& reader) {
+      while (reader.Next(line)) handle(static_cast<const ListingLineView&>(line));
+    });
+  }
 
   // ForEachLine with nothing to do for a line: whether the whole listing can be read.
   bool CheckAllLines();

@@ -102,6 +102,10 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   if (!checked) return kExitFailure;
 
   PendingFunction pending;
+  // Room for the longest function from the start: the vectors never move what they hold, and the
+  // pages a listing's functions never reach are never touched.
+  pending.addresses.reserve(precise::kFunctionInstructionLimit);
+  pending.instructions.reserve(precise::kFunctionInstructionLimit);
   precise::FunctionExtent extent;
   // The listing's first line may begin anywhere: it is taken for a function's start only where
   // it looks like one.
