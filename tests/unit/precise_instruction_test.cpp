@@ -149,56 +149,110 @@ TEST(PreciseInstruction, ReadsTheHostDialect) {
   }
 }
 
+// Everything an instruction holds, with the texts Describe leaves out.
+std::string Whole(const Instruction& i) {
+  std::string d = Describe(i) + " [" + std::string(i.text()) + "] mnemonic " + std::string(i.mnemonic);
+  for (const Operand& o : i.operands) {
+    d += " [" + std::string(o.text) + "] [" + std::string(o.expression()) + "]";
+    if (o.hasImport) d += " " + std::string(o.import.module()) + "." + std::string(o.import.function());
+  }
+  return d;
+}
+
 TEST(PreciseInstruction, ReadsIntoAnInstructionReadBeforeAsIntoANewOne) {
-  // Everything an instruction holds, with the texts Describe leaves out.
-  const auto whole = [](const Instruction& i) {
-    std::string d = Describe(i) + " [" + std::string(i.text()) + "] mnemonic " + std::string(i.mnemonic);
-    for (const Operand& o : i.operands) d += " [" + std::string(o.text) + "] [" + std::string(o.expression()) + "]";
-    return d;
-  };
-  // Each case read into the instruction the case before (and, backwards, the case after) left.
+  // Each case read into the instruction the case before (and, backwards, the case after) left:
+  // texts with and without capital letters, prefixes and imports follow each other.
   Instruction reused;
   for (const bool backwards : {false, true}) {
     for (size_t n = 0; n < std::size(kCases); ++n) {
       const Case& c = kCases[backwards ? std::size(kCases) - 1 - n : n];
       precise::ParseInstructionInto(c.text, reused);
-      EXPECT_EQ(whole(reused), whole(ParseInstruction(c.text))) << c.text;
+      EXPECT_EQ(Whole(reused), Whole(ParseInstruction(c.text))) << c.text;
+    }
+  }
+}
+
+TEST(PreciseInstruction, ReadsTheSameWhateverTheLetterCase) {
+  // The same instruction in lower case, in capitals and mixed: the same mnemonic, prefixes and
+  // operand texts in lower case, but an import's function name in its own case and the text as given.
+  struct Cased {
+    const char* lower;
+    const char* other;
+  };
+  const Cased cases[] = {
+      {"mov eax,dword ptr ss:[ebp-0x8]", "MOV EAX,DWORD PTR SS:[EBP-0X8]"},
+      {"lock xadd dword ptr ds:[ecx],eax", "LOCK xadd dword ptr ds:[ecx],eax"},
+      {"  repz lock cmpsb", "  REPZ Lock cmpsb"},
+      {"rep stos dword ptr es:[edi],eax", "rep stos dword ptr es:[edi],EAX"},
+      {"mov eax,dword ptr ds:[eax+0x8+0x10-0x4]", "mov eax,dword ptr ds:[eax+0x8+0x10-0X4]"},
+      {"call dword ptr ds:[<&kernel32.GetVersion>]", "CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]"},
+      {"mov esi,dword ptr ds:[<&msvcrt.free>+eax*4]", "Mov Esi,Dword Ptr Ds:[<&Msvcrt.free>+Eax*4]"},
+      {"push \xB6\x41", "PUSH \xB6\x41"},
+      {"mov dword ptr ds:[eax+0x0+0x0+0x0+0x0+0x0+0x0+0x0],ecx", "MOV DWORD PTR DS:[EAX+0X0+0X0+0X0+0X0+0X0+0X0+0X0],ECX"},
+  };
+  for (const Cased& c : cases) {
+    const Instruction lower = ParseInstruction(c.lower);
+    const Instruction other = ParseInstruction(c.other);
+    EXPECT_EQ(other.text(), c.other);
+    EXPECT_EQ(Describe(other), Describe(lower)) << c.other;
+    std::string prefixes, otherPrefixes;
+    for (const std::string_view p : lower.prefixes()) prefixes += std::string(p) + " ";
+    for (const std::string_view p : other.prefixes()) otherPrefixes += std::string(p) + " ";
+    EXPECT_EQ(otherPrefixes, prefixes) << c.other;
+    EXPECT_EQ(other.mnemonic, lower.mnemonic) << c.other;
+    ASSERT_EQ(other.operands.size(), lower.operands.size()) << c.other;
+    for (size_t n = 0; n < lower.operands.size(); ++n) {
+      const Operand& o = other.operands[n];
+      EXPECT_EQ(o.expression(), lower.operands[n].expression()) << c.other;
+      if (o.hasImport) {
+        // The import's name keeps the case it is written in, in the text too.
+        EXPECT_EQ(o.import.function(), lower.operands[n].import.function()) << c.other;
+        EXPECT_EQ(o.import.module(), lower.operands[n].import.module()) << c.other;
+        EXPECT_EQ(precise::LowerAscii(o.text), precise::LowerAscii(lower.operands[n].text)) << c.other;
+      } else {
+        EXPECT_EQ(o.text, lower.operands[n].text) << c.other;
+      }
     }
   }
 }
 
 TEST(PreciseInstruction, CopiesAndMovesViewTextsThatOutliveTheOriginal) {
   // The texts are views of the instruction's room: a copy must view its own, a move must take it
-  // along, and both must hold when the original is read into again or gone.
-  const std::string text = "CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]";
-  const std::string expected = Describe(ParseInstruction(text));
-  std::vector<Instruction> kept;
-  {
-    Instruction original = ParseInstruction(text);
-    Instruction copy = original;
-    Instruction assigned = ParseInstruction("nop");
-    assigned = original;
-    kept.push_back(std::move(copy));
-    kept.push_back(assigned);
-    kept.push_back(std::move(original));
-    kept.push_back(Instruction(kept.front()));
-    precise::ParseInstructionInto("push eax", assigned);  // reads into its own room only
+  // along, and both must hold when the original is read into again or gone: texts with and
+  // without capital letters, prefixes and imports.
+  for (const std::string text : {"CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]", "call dword ptr ds:[<&kernel32.GetVersion>]",
+                                 "lock xadd dword ptr ds:[ecx+0x8],eax", "  REPNZ scas byte ptr es:[edi]"}) {
+    const std::string expected = Whole(ParseInstruction(text));
+    std::vector<Instruction> kept;
+    {
+      Instruction original = ParseInstruction(text);
+      Instruction copy = original;
+      Instruction assigned = ParseInstruction("nop");
+      assigned = original;
+      kept.push_back(std::move(copy));
+      kept.push_back(assigned);
+      kept.push_back(std::move(original));
+      kept.push_back(Instruction(kept.front()));
+      precise::ParseInstructionInto("PUSH EAX", assigned);  // reads into its own room only
+    }
+    kept.reserve(kept.capacity() * 2);  // moved once more, to new places
+    for (const Instruction& i : kept) {
+      EXPECT_EQ(Whole(i), expected);
+      EXPECT_EQ(i.text(), text);
+    }
+    Instruction movedFrom = ParseInstruction(text);
+    const Instruction taken = std::move(movedFrom);
+    const Instruction copyOfMovedFrom = movedFrom;  // a moved-from instruction is still copied safely
+    precise::ParseInstructionInto(text, movedFrom);
+    EXPECT_EQ(Whole(movedFrom), expected);
+    EXPECT_EQ(Whole(taken), expected);
   }
-  kept.reserve(kept.capacity() * 2);  // moved once more, to new places
-  for (const Instruction& i : kept) {
-    EXPECT_EQ(Describe(i), expected);
-    EXPECT_EQ(i.text(), text);
-    ASSERT_EQ(i.operands.size(), 1u);
-    EXPECT_EQ(i.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
-    EXPECT_EQ(i.operands[0].expression(), "<&kernel32.getversion>");
-    EXPECT_EQ(i.operands[0].import.function(), "GetVersion");
-  }
-  Instruction movedFrom = ParseInstruction(text);
-  const Instruction taken = std::move(movedFrom);
-  const Instruction copyOfMovedFrom = movedFrom;  // a moved-from instruction is still copied safely
-  precise::ParseInstructionInto(text, movedFrom);
-  EXPECT_EQ(Describe(movedFrom), expected);
-  EXPECT_EQ(Describe(taken), expected);
+  const Instruction i = ParseInstruction("CALL DWORD PTR DS:[<&KERNEL32.GetVersion>]");
+  const Instruction copy = i;
+  ASSERT_EQ(copy.operands.size(), 1u);
+  EXPECT_EQ(copy.operands[0].text, "dword ptr ds:[<&KERNEL32.GetVersion>]");
+  EXPECT_EQ(copy.operands[0].expression(), "<&kernel32.getversion>");
+  EXPECT_EQ(copy.operands[0].import.function(), "GetVersion");
 }
 
 TEST(PreciseInstruction, KeepsTheImportsOwnLetterCaseInTheText) {
