@@ -159,24 +159,6 @@ void TrackHeldImportsIn(FunctionView& view, size_t begin, size_t end) {
 
 }  // namespace
 
-void TrackHeldImports(FunctionView& view) {
-  const size_t count = view.instructions.size();
-  // Most functions have no call through a register left unnamed, or no load from the import
-  // table: nothing to do then.
-  bool unnamedCall = false;
-  bool load = false;
-  for (size_t i = 0; i < count && !(unnamedCall && load); ++i) {
-    const Instruction& in = view.instructions[i];
-    if (in.operands.empty() || in.operands[0].kind != OperandKind::kRegister) continue;
-    const Op op = view.facts[i].mnemonicClass.op;
-    if (op == Op::kCall && HeldRegister(in.operands[0].reg.full()) >= 0 && HeldImport(view, i) == nullptr) {
-      unnamedCall = true;
-    }
-    load = load || LoadsImport(in, op);
-  }
-  if (unnamedCall && load) TrackHeldImportsOfCalls(view);
-}
-
 bool CallsThroughSavedRegister(const Instruction& call) {
   return !call.operands.empty() && call.operands[0].kind == OperandKind::kRegister &&
          HeldRegister(call.operands[0].reg.full()) >= 0;

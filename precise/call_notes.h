@@ -34,10 +34,10 @@ const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionVie
 // Compilers load a callee-saved register (ebx, esi, edi, ebp) once with `mov r,[<&dll.f>]` and
 // call through it in several places, across jumps and loops: `call r` holds dll.f when r's last
 // write before it is that load and every jump landing between them comes from where r holds it.
-// Reads the view's facts as AnalyseFunction leaves them (the class of every mnemonic).
-void TrackHeldImports(FunctionView& view);
-// The same for a view known to hold a load from the import table and a call through one of those
-// registers that nothing named yet: the analysis learns both on its way through the function.
+// Names those calls in a view that holds a load from the import table and a call through one of
+// those registers that nothing named yet: the analysis learns both on its way through the
+// function, and calls this when both are there. Reads the classes the analysis copied into the
+// facts.
 void TrackHeldImportsOfCalls(FunctionView& view);
 
 // call ebx, esi, edi or ebp: the registers a compiler keeps an import in across calls.

@@ -341,8 +341,8 @@ class RegisterImports {
     }
   }
 
-  // Whether TrackHeldImports may find more: some register was loaded from the import table and
-  // some call through a callee-saved register was left unnamed.
+  // Whether TrackHeldImportsOfCalls may find more: some register was loaded from the import
+  // table and some call through a callee-saved register was left unnamed.
   bool MoreToFind() const { return anyLoad_ && unnamedCall_; }
 
  private:
