@@ -250,8 +250,8 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
 Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import) {
   if (function.description.empty()) return Form();
   Form form("call.api");
-  form.Set(kModule, std::string_view(import.module()))
-      .Set(kFunction, std::string_view(import.function()))
+  form.Set(kModule, import.module())
+      .Set(kFunction, import.function())
       .Set(kDescription, std::string_view(function.description));
   if (DisplayLength(Render(library, form)) <= kLongestComment) return form;
   form.SetKey("call.api.long");
@@ -280,7 +280,7 @@ Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::stri
 
 Form ApiRemovesForm(const Import& import, int count, int bytes) {
   return Form("esp.args.api")
-      .Set(kFunction, std::string_view(import.function()))
+      .Set(kFunction, import.function())
       .Set(kCount, DecimalText(count))
       .Set(kBytes, DecimalText(bytes));
 }

@@ -131,8 +131,8 @@ Form Move(const Subject& s) {
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
     return Form("mov.import")
         .Set(kTarget, dst.reg.name())
-        .Set(kModule, std::string_view(src.import.module()))
-        .Set(kFunction, std::string_view(src.import.function()));
+        .Set(kModule, src.import.module())
+        .Set(kFunction, src.import.function());
   }
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
   return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
@@ -148,7 +148,7 @@ Form LoadAddress(const Subject& s) {
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
   if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
-    return Form("lea.esp").Set(kExpression, std::string_view(src.expression()));
+    return Form("lea.esp").Set(kExpression, src.expression());
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
@@ -160,7 +160,7 @@ Form LoadAddress(const Subject& s) {
     if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
     if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
-  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, std::string_view(src.expression()));
+  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, src.expression());
 }
 
 Form Exchange(const Subject& s) {
@@ -379,7 +379,7 @@ Form Jump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("jmp.import").Set(kModule, std::string_view(o.import.module())).Set(kFunction, std::string_view(o.import.function()));
+    return Form("jmp.import").Set(kModule, o.import.module()).Set(kFunction, o.import.function());
   }
   if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
     return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
@@ -407,7 +407,7 @@ Form Call(const Subject& s) {
   if (const Import* import = ImportOfCall(s.view, s.index)) {
     // A long module and function name together would pass the longest comment: the name alone.
     Form form(import->module().size() + import->function().size() > kLongestImportName ? "call.import.short" : "call.import");
-    form.Set(kModule, std::string_view(import->module())).Set(kFunction, std::string_view(import->function()));
+    form.Set(kModule, import->module()).Set(kFunction, import->function());
     return form;
   }
   if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));

@@ -141,8 +141,8 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   if (operand.hasImport) {
     AppendRendered(library,
                    Form("noun.import")
-                       .Set(kModule, std::string_view(operand.import.module()))
-                       .Set(kFunction, std::string_view(operand.import.function())),
+                       .Set(kModule, operand.import.module())
+                       .Set(kFunction, operand.import.function()),
                    out);
     return;
   }
