@@ -23,14 +23,33 @@ constexpr int STAT_NONE = 0;
 constexpr int VAL_CPUDASM = 53;
 constexpr int VAL_CPUDDUMP = 54;
 
-// _Quickinsertname: a comment.
+// _Quickinsertname, _Insertname, _Findname: a comment.
 constexpr int NM_COMMENT = 54;
+
+// The host keeps a name or comment of fewer than 256 bytes, its terminator included: _Findname
+// fills a buffer of kNameBufferSize, _Insertname refuses a longer text.
+constexpr size_t kNameBufferSize = 256;
+constexpr size_t kLongestName = kNameBufferSize - 1;
+
+// _Readmemory: restore the breakpoints' original bytes, and no error box for unreadable memory.
+constexpr int MM_RESTORE = 0x01;
+constexpr int MM_SILENT = 0x02;
 
 // _Disasm: full decoding, as the run trace does it.
 constexpr int DISASM_RTRACE = 6;
 
-// _ODBG_Paused: the debugged program has ended.
+// _ODBG_Paused reasons (masked with kPauseReasonMask): an event, a pause the user asked for, the
+// debugged program's end.
+constexpr int PP_EVENT = 0;
+constexpr int PP_PAUSE = 1;
 constexpr int PP_TERMINATED = 2;
+constexpr int kPauseReasonMask = 3;
+
+// t_reg, the register block _ODBG_Paused passes: r[8] in the order EAX, ECX, EDX, EBX, ESP, EBP,
+// ESI, EDI, then EIP and EFLAGS, at these byte offsets.
+constexpr size_t kRegisterArrayOffset = 12;
+constexpr size_t kEipOffset = 44;
+constexpr size_t kEflagsOffset = 48;
 
 // Buffers the host hands to the plug-in.
 constexpr size_t kPluginNameSize = 32;

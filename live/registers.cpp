@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/records.h"
+
 namespace live {
 
 namespace {
@@ -34,9 +36,9 @@ constexpr RegisterName kNames[] = {
 
 Registers ReadRegisterBlock(const uint8_t* block) {
   Registers registers;
-  for (int i = 0; i < 8; ++i) registers.general[i] = ReadField(block, kRegisterArrayOffset + 4 * i);
-  registers.eip = ReadField(block, kEipOffset);
-  registers.eflags = ReadField(block, kEflagsOffset);
+  for (int i = 0; i < 8; ++i) registers.general[i] = ReadField(block, host::kRegisterArrayOffset + 4 * i);
+  registers.eip = ReadField(block, host::kEipOffset);
+  registers.eflags = ReadField(block, host::kEflagsOffset);
   return registers;
 }
 

@@ -7,14 +7,6 @@
 
 namespace live {
 
-// Byte offsets in t_reg: r[8] in the order EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, then EIP and
-// EFLAGS.
-constexpr size_t kRegisterArrayOffset = 12;
-constexpr size_t kEipOffset = 44;
-constexpr size_t kEflagsOffset = 48;
-// The block is read up to and including EFLAGS.
-constexpr size_t kRegisterBlockReadSize = kEflagsOffset + 4;
-
 enum GeneralRegister { kEax, kEcx, kEdx, kEbx, kEsp, kEbp, kEsi, kEdi };
 
 // EFLAGS bits the conditions read.

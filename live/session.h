@@ -12,12 +12,6 @@
 
 namespace live {
 
-// _ODBG_Paused reasons (masked with kPauseReasonMask): an event, a pause the user asked for, the
-// program's end.
-constexpr int PP_EVENT = 0;
-constexpr int PP_PAUSE = 1;
-constexpr int kPauseReasonMask = 3;
-
 class LiveHost : public Memory {
  public:
   // The host's text of the instruction at `address` (_Readcommand, _Disasm); false for none.
@@ -35,15 +29,16 @@ class LiveHost : public Memory {
 class LiveSession {
  public:
   bool On() const { return on_; }
-  // A new run of the mode: the addresses of the last run are forgotten.
-  void TurnOn(precise::PreciseLibrary library);
+  // A new run of the mode: the addresses of the last run are forgotten. The library stays the
+  // caller's and must outlive the run (the module's, read once at start).
+  void TurnOn(const precise::PreciseLibrary& library);
   void TurnOff();
   // Always 0: the plug-in never resumes the program itself.
   int OnPause(int reason, const uint8_t* registerBlock, LiveHost& host);
 
  private:
   bool on_ = false;
-  precise::PreciseLibrary library_;
+  const precise::PreciseLibrary* library_ = nullptr;
   std::unordered_set<uint32_t> ours_;   // addresses whose comment the mode wrote
   std::unordered_set<uint32_t> users_;  // addresses that keep the user's comment
 };

@@ -5,11 +5,11 @@
 
 #include "host/disassembly.h"
 #include "host/records.h"
-#include "libraries/feature_library.h"
 #include "live/session.h"
 #include "precise/library.h"
 #include "shell/host.h"
 #include "shell/host_port.h"
+#include "shell/module.h"
 #include "walk/line_output.h"
 #include "window/output_window.h"
 
@@ -21,18 +21,12 @@ const char* const kOnText =
 const char* const kOffText =
     "\xB5\xA5\xB2\xBD\xD6\xD0\xB6\xCF\xB7\xA8\xD7\xD4\xB6\xAF\xD7\xA2\xCA\xCD\xD2\xD1\xB9\xD8\xB1\xD5";
 
-// _Readmemory: restore the breakpoints' original bytes, and no error box for unreadable memory.
-constexpr int MM_RESTORE = 0x01;
-constexpr int MM_SILENT = 0x02;
-// The host's names are shorter than this, terminator included.
-constexpr size_t kNameBufferSize = 256;
-
 live::LiveSession* session = nullptr;
 
 class HostLive : public live::LiveHost {
  public:
   bool Read(uint32_t address, void* buffer, size_t size) override {
-    return host::Readmemory(buffer, address, static_cast<uint32_t>(size), MM_RESTORE | MM_SILENT) == size;
+    return host::Readmemory(buffer, address, static_cast<uint32_t>(size), host::MM_RESTORE | host::MM_SILENT) == size;
   }
 
   bool InstructionText(uint32_t address, std::string& text) override {
@@ -43,9 +37,9 @@ class HostLive : public live::LiveHost {
   }
 
   bool FindComment(uint32_t address, std::string& comment) override {
-    char buffer[kNameBufferSize] = {};
+    char buffer[host::kNameBufferSize] = {};
     if (host::Findname(address, host::NM_COMMENT, buffer) <= 0) return false;
-    buffer[kNameBufferSize - 1] = 0;
+    buffer[host::kNameBufferSize - 1] = 0;
     comment = buffer;
     return true;
   }
@@ -68,13 +62,13 @@ class HostLive : public live::LiveHost {
 }  // namespace
 
 void TurnLiveModeOn() {
-  precise::PreciseLibrary library;
-  if (!precise::LoadPreciseLibrary(LibraryFolderBesideExecutable(), library)) {
+  // The mode comments with the library the module read at start.
+  if (!Module().preciseAvailable) {
     host::Error(precise::kPreciseLibraryMissingMessage);
     return;
   }
   if (session == nullptr) session = new live::LiveSession();
-  session->TurnOn(std::move(library));
+  session->TurnOn(Module().preciseLibrary);
   host::Infoline(kOnText);
 }
 

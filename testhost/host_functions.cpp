@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kLongestName = 255;  // the host refuses a name of 256 bytes or more
-
 bool AllZero(const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (bytes[i] != 0) return false;
@@ -87,7 +85,7 @@ uint32_t HostDisasm(const uint8_t* /*code*/, uint32_t size, uint32_t address, ui
 int HostQuickinsertname(uint32_t address, int type, const char* name) {
   const std::string text = name ? name : "";
   const std::string what = type == host::NM_COMMENT ? "comment " : "name " + std::to_string(type) + " ";
-  if (text.size() > kLongestName) {
+  if (text.size() > host::kLongestName) {
     transcript::Emit(what + transcript::Address(address) + " refused " + std::to_string(text.size()));
     return -1;
   }

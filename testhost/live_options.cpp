@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr size_t kLongestName = 255;     // the host refuses a name of 256 bytes or more
-constexpr int kReadMemoryMode = 0x01 | 0x02;  // MM_RESTORE | MM_SILENT
+constexpr int kReadMemoryMode = host::MM_RESTORE | host::MM_SILENT;
 constexpr size_t kRegisterBlockSize = 1024;  // larger than the host's t_reg
 
 struct LiveHostState {
@@ -46,13 +45,13 @@ void Apply(const PauseStep& step) {
   }
 }
 
-// The host's register block: r[8] at 12, EIP at 44, EFLAGS at 48; the rest of it left non-zero
+// The host's register block: r[8], EIP and EFLAGS at their offsets; the rest of it left non-zero
 // so a read from a wrong offset shows.
 void FillBlock(const PauseStep& step, uint8_t* block) {
   std::memset(block, 0xA5, kRegisterBlockSize);
-  std::memcpy(block + 12, step.general, sizeof step.general);
-  std::memcpy(block + 44, &step.eip, 4);
-  std::memcpy(block + 48, &step.eflags, 4);
+  std::memcpy(block + host::kRegisterArrayOffset, step.general, sizeof step.general);
+  std::memcpy(block + host::kEipOffset, &step.eip, 4);
+  std::memcpy(block + host::kEflagsOffset, &step.eflags, 4);
 }
 
 void RunPauseTrace(const OptionValues& values) {
@@ -171,7 +170,7 @@ int HostFindname(uint32_t address, int type, char* name) {
   if (type != host::NM_COMMENT) return 0;
   const auto found = Host().comments.find(address);
   if (found == Host().comments.end()) return 0;
-  const size_t n = found->second.size() < kLongestName ? found->second.size() : kLongestName;
+  const size_t n = found->second.size() < host::kLongestName ? found->second.size() : host::kLongestName;
   std::memcpy(name, found->second.data(), n);
   name[n] = 0;
   return static_cast<int>(n);
@@ -179,7 +178,7 @@ int HostFindname(uint32_t address, int type, char* name) {
 
 int HostInsertname(uint32_t address, int type, const char* name) {
   const std::string text = name ? name : "";
-  if (text.size() > kLongestName) {
+  if (text.size() > host::kLongestName) {
     transcript::Emit("insert " + transcript::Address(address) + " refused " + std::to_string(text.size()));
     return -1;
   }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "host/records.h"
+
 Text CutToHostNameLength(const Text& text) {
   size_t end = 0;
   while (end < text.size()) {
     const size_t width = static_cast<unsigned char>(text[end]) >= 0x80 ? 2 : 1;
-    if (end + width > kHostNameMaxBytes) break;
+    if (end + width > host::kLongestName) break;
     end += width;
   }
   // A lead byte that ends the text may have run `end` one past it.

@@ -6,11 +6,8 @@
 
 #include "walk/walk.h"
 
-// The host takes a name or comment of fewer than 256 bytes, its terminator included.
-constexpr size_t kHostNameMaxBytes = 255;
-
-// The longest start of the text that fits kHostNameMaxBytes without splitting a double-byte
-// character (a byte of 0x80 or above and the byte after it).
+// The longest start of the text that fits the host's name length (host::kLongestName) without
+// splitting a double-byte character (a byte of 0x80 or above and the byte after it).
 Text CutToHostNameLength(const Text& text);
 
 // The host's comment column.
