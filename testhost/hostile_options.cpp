@@ -79,13 +79,10 @@ void RunExportFile(const OptionValues& values) {
     transcript::Emit("export-file null");
     return;
   }
-  uint32_t one = 0;
-  uint32_t count = 0;
-  std::memcpy(&one, first - 8, 4);
-  std::memcpy(&count, first - 4, 4);
+  const ExportBlock block = ReadExportBlock(first);
   char hash[16];
-  wsprintfA(hash, "%08X", static_cast<unsigned>(Fnv1a(first, count)));
-  transcript::Emit("export-file " + std::to_string(one) + " " + std::to_string(count) + " fnv=" + hash);
+  wsprintfA(hash, "%08X", static_cast<unsigned>(Fnv1a(block.bytes, block.count)));
+  transcript::Emit("export-file " + std::to_string(block.one) + " " + std::to_string(block.count) + " fnv=" + hash);
 }
 
 // Copies as much of a text as fits into a record field, with a zero byte only when there is room.

@@ -103,6 +103,14 @@ const ModuleExports& Exports() {
   return exports;
 }
 
+ExportBlock ReadExportBlock(const uint8_t* first) {
+  ExportBlock block;
+  std::memcpy(&block.one, first - 8, 4);
+  std::memcpy(&block.count, first - 4, 4);
+  block.bytes = first;
+  return block;
+}
+
 void AfterModuleCall() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

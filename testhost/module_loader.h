@@ -29,6 +29,14 @@ void EnsureModuleStarted();
 // The module's exports; a usage error once the module has been unloaded.
 const ModuleExports& Exports();
 
+// What the hex export returned, read from before its first byte: the 32-bit value 1 and the count.
+struct ExportBlock {
+  uint32_t one = 0;
+  uint32_t count = 0;
+  const uint8_t* bytes = nullptr;
+};
+ExportBlock ReadExportBlock(const uint8_t* first);
+
 // After every call into the module: lets pending window messages run, as the host's own message
 // loop would, and records the keys that arrived.
 void AfterModuleCall();

@@ -81,12 +81,9 @@ void RecordExport(const uint8_t* first) {
     transcript::Emit("export null");
     return;
   }
-  uint32_t one = 0;
-  uint32_t count = 0;
-  std::memcpy(&one, first - 8, 4);
-  std::memcpy(&count, first - 4, 4);
-  transcript::Emit("export " + std::to_string(one) + " " + std::to_string(count) + " " +
-                   transcript::HexBytes(first, count));
+  const ExportBlock block = ReadExportBlock(first);
+  transcript::Emit("export " + std::to_string(block.one) + " " + std::to_string(block.count) + " " +
+                   transcript::HexBytes(block.bytes, block.count));
 }
 
 void RunExport(const OptionValues& values) {

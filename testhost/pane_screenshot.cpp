@@ -12,7 +12,7 @@
 #include "testhost/cpu_pane.h"
 #include "testhost/host_state.h"
 #include "testhost/options.h"
-#include "testhost/png_file.h"
+#include "testhost/bitmap_png.h"
 #include "testhost/transcript.h"
 
 namespace {
@@ -130,21 +130,14 @@ void RunPaneScreenshot(const OptionValues& values) {
   DeleteObject(pen);
   GdiFlush();
 
-  const auto* bgrx = static_cast<const uint8_t*>(bits);
-  std::vector<uint8_t> rgb;
-  rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height) * 4; i += 4) {
-    rgb.insert(rgb.end(), {bgrx[i + 2], bgrx[i + 1], bgrx[i]});
-  }
   SelectObject(memory, oldBitmap);
   SelectObject(memory, oldFont);
+  const bool written = WriteBitmapPng(transcript::Utf8ToWide(values[0]), memory, bitmap, width, height);
   DeleteObject(bitmap);
   DeleteObject(font);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  if (!WritePngFile(transcript::Utf8ToWide(values[0]), width, height, rgb)) {
-    UsageError("--pane-screenshot: cannot write " + values[0]);
-  }
+  if (!written) UsageError("--pane-screenshot: cannot write " + values[0]);
   transcript::Emit("pane-screenshot " + transcript::Quote(values[0]) + " " + std::to_string(width) + " " +
                    std::to_string(height));
 }

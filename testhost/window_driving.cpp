@@ -12,7 +12,7 @@
 
 #include "testhost/options.h"
 #include "testhost/output_window.h"
-#include "testhost/png_file.h"
+#include "testhost/bitmap_png.h"
 #include "testhost/transcript.h"
 
 namespace {
@@ -225,24 +225,11 @@ void RunScreenshot(const OptionValues& values) {
   HGDIOBJ previous = SelectObject(memory, bitmap);
   BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
   SelectObject(memory, previous);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // rows from the top
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint8_t> bgrx(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info, DIB_RGB_COLORS);
+  const bool written = WriteBitmapPng(transcript::Utf8ToWide(values[0]), memory, bitmap, width, height);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(window, source);
-  std::vector<uint8_t> rgb;
-  rgb.reserve(bgrx.size() / 4 * 3);
-  for (size_t i = 0; i < bgrx.size(); i += 4) rgb.insert(rgb.end(), {bgrx[i + 2], bgrx[i + 1], bgrx[i]});
-  if (!WritePngFile(transcript::Utf8ToWide(values[0]), width, height, rgb)) {
-    UsageError("--window-screenshot: cannot write " + values[0]);
-  }
+  if (!written) UsageError("--window-screenshot: cannot write " + values[0]);
   transcript::Emit("screenshot " + transcript::Quote(values[0]) + " " + std::to_string(width) + " " +
                    std::to_string(height));
 }
