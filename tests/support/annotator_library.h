@@ -1,14 +1,17 @@
-// Test helper: a feature library whose templates show which key was looked up and which value
-// went into each placeholder. The template of the i-th key is "#i" followed by its placeholders,
-// each after a "|", so a filled comment reads "#i|value1|value2...".
+// Test helpers for the classic annotators. A feature library whose templates show which key was
+// looked up and which value went into each placeholder: the template of the i-th key is "#i"
+// followed by its placeholders, each after a "|", so a filled comment reads "#i|value1|value2...".
+// And a rule seen through a library of one line.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "libraries/feature_library.h"
 #include "libraries/lookup.h"
-#include "tests/unit/library_fixture.h"
+#include "tests/support/library_fixture.h"
 
 struct ObservedKey {
   std::string key;
@@ -37,9 +40,20 @@ inline std::string Observed(const std::vector<ObservedKey>& keys, const std::str
   return "(key " + key + " is not in the test library)";
 }
 
-inline std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
+using Annotator = Text (*)(Text&, const FeatureLibrary&);
+
+// A rule of an annotator seen through a library of one line: the instruction, the key the line is
+// written for, its template and the comment expected.
+struct RuleCase {
+  std::string instruction;
+  std::string key;
+  std::string templ;
+  std::string expected;
+};
+
+inline void ExpectFilled(Annotator annotate, const RuleCase& c) {
+  SCOPED_TRACE(c.instruction + " / " + c.templ);
+  const FeatureLibrary library = LibraryOfLines({c.key + kCommentMarker + c.templ});
+  std::string instruction = c.instruction;
+  EXPECT_EQ(annotate(instruction, library), c.expected);
 }

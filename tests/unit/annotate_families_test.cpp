@@ -2,7 +2,8 @@
 
 #include "engine/annotate.h"
 #include "libraries/lookup.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "text/text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(AnnotateInstruction, RoutesEachFamilyToItsLibrary) {
     SCOPED_TRACE(c.instruction);
     std::string instruction = c.instruction;
     EXPECT_EQ(AnnotateInstruction(instruction, libraries), c.comment);
-    EXPECT_EQ(instruction, LowerAscii(c.instruction));
+    EXPECT_EQ(instruction, ToLowerAscii(c.instruction));
   }
 }
 

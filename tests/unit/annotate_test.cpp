@@ -5,7 +5,7 @@
 
 #include "engine/annotators.h"
 #include "tests/support/gbk.h"
-#include "tests/unit/library_fixture.h"
+#include "tests/support/library_fixture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST(ApiCatalogue, LoadsTheFileOfAFolder) {
 
 TEST(ApiCatalogue, ShippedCatalogueHasNoProblemAndKnowsTheCommonCalls) {
   ApiCatalogue c;
-  ASSERT_TRUE(LoadApiCatalogueFrom(QUILLET_SOURCE_DIR "/ASM", c));
+  ASSERT_TRUE(LoadApiCatalogueFrom(kShippedFolder, c));
   for (const CatalogueProblem& p : c.problems) ADD_FAILURE() << "line " << p.line << ": " << p.message;
   for (const char* name : {"MessageBoxA", "GetWindowTextA", "GetDlgItemTextW"}) {
     const ApiFunction* f = FindApiFunction(c, "USER32.dll", name);

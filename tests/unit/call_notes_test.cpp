@@ -10,7 +10,9 @@
 #include "precise/call_notes.h"
 #include "precise/commenter.h"
 #include "precise/library.h"
+#include "tests/support/function_lines.h"
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 
 namespace {
 
@@ -31,42 +33,12 @@ const char* const kCatalogue =
     u8"说明 k32 GetSomethingWithAVeryLongNameIndeed 取一个很长的说明里要说的那件东西，eax为它的地址（失败为0）\r\n";
 
 const precise::PreciseLibrary& WithCatalogue() {
-  static const precise::PreciseLibrary library = [] {
-    precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded)) throw std::runtime_error("no precise library");
-    loaded.catalogue = std::make_shared<const ApiCatalogue>(ParseApiCatalogue(Gbk(kCatalogue)));
-    return loaded;
-  }();
+  static const precise::PreciseLibrary library =
+      ShippedPreciseLibraryWith(std::make_shared<const ApiCatalogue>(ParseApiCatalogue(Gbk(kCatalogue))));
   return library;
 }
 
-struct Line {
-  const char* text;
-  const char* comment;  // UTF-8; empty: not checked
-};
-
-struct CallCase {
-  const char* rule;
-  std::vector<Line> lines;
-};
-
-// Addresses rise by 4 from 0x401000.
-std::vector<uint32_t> Addresses(size_t count) {
-  std::vector<uint32_t> addresses;
-  for (size_t i = 0; i < count; ++i) addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
-  return addresses;
-}
-
-void ExpectComments(const CallCase& c, const std::vector<std::string>& comments) {
-  SCOPED_TRACE(c.rule);
-  ASSERT_EQ(comments.size(), c.lines.size());
-  for (size_t i = 0; i < c.lines.size(); ++i) {
-    if (*c.lines[i].comment == '\0') continue;
-    EXPECT_EQ(comments[i], Gbk(c.lines[i].comment)) << c.lines[i].text;
-  }
-}
-
-const CallCase kCases[] = {
+const FunctionCase kCases[] = {
     {"stdcall through the import table: parameters by name, an argument of the function itself",
      {{"push ebp", ""},
       {"mov ebp,esp", ""},
@@ -130,10 +102,8 @@ const CallCase kCases[] = {
 };
 
 TEST(CallNotes, CatalogueWordsAtCallsAndTheirArguments) {
-  for (const CallCase& c : kCases) {
-    std::vector<std::string> texts;
-    for (const Line& line : c.lines) texts.push_back(line.text);
-    ExpectComments(c, precise::CommentFunction(WithCatalogue(), Addresses(texts.size()), texts));
+  for (const FunctionCase& c : kCases) {
+    ExpectComments(c, precise::CommentFunction(WithCatalogue(), LineAddresses(c.lines.size()), LineTexts(c.lines)));
   }
 }
 
@@ -141,11 +111,10 @@ TEST(CallNotes, CatalogueWordsAtCallsAndTheirArguments) {
 // comment, taken in any order, is the whole function's, with no call of the function before.
 TEST(CallNotes, OneInstructionAtATimeInARoomKeptAcrossFunctions) {
   precise::CommentRoom room;
-  for (const CallCase& c : kCases) {
+  for (const FunctionCase& c : kCases) {
     SCOPED_TRACE(c.rule);
-    std::vector<std::string> texts;
-    for (const Line& line : c.lines) texts.push_back(line.text);
-    const precise::FunctionView view = precise::AnalyseFunction(Addresses(texts.size()), texts);
+    const std::vector<std::string> texts = LineTexts(c.lines);
+    const precise::FunctionView view = precise::AnalyseFunction(LineAddresses(texts.size()), texts);
     const std::vector<std::string> whole = precise::CommentFunction(WithCatalogue(), view);
     precise::BeginComments(WithCatalogue(), view, room);
     for (size_t i = texts.size(); i-- > 0;) {
@@ -163,7 +132,7 @@ TEST(CallNotes, CallToAnImportThunkIsACallToItsImport) {
   ASSERT_EQ(thunks.size(), 2u);
   EXPECT_EQ(thunks.at(0x402008).function(), "printf");
 
-  const CallCase c{"calls to thunks",
+  const FunctionCase c{"calls to thunks",
                    {{"push 0x2", u8"参数2 dwDuration = 0x2"},
                     {"push 0x1", u8"参数1 dwFreq（频率）= 0x1"},
                     {"call prog.00402000", u8"调用Beep：响铃，eax非0表示成功"},
@@ -172,9 +141,7 @@ TEST(CallNotes, CallToAnImportThunkIsACallToItsImport) {
                     {"add esp,0x4", u8"清理printf的1个参数（4字节）"},
                     {"call prog.00402010", u8"调用函数prog.00402010"},
                     {"retn", ""}}};
-  std::vector<std::string> texts;
-  for (const Line& line : c.lines) texts.push_back(line.text);
-  precise::FunctionView view = precise::AnalyseFunction(Addresses(texts.size()), texts);
+  precise::FunctionView view = precise::AnalyseFunction(LineAddresses(c.lines.size()), LineTexts(c.lines));
   precise::ResolveThunkCalls(view, thunks);
   ExpectComments(c, precise::CommentFunction(WithCatalogue(), view));
 }

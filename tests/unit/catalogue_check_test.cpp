@@ -8,11 +8,10 @@
 
 #include "tests/support/gbk.h"
 #include "tests/support/quillet_run.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
 // A catalogue that passes, to which each case adds one line.
 const char* const kGood = u8R"(类型 LARGE_INTEGER 8

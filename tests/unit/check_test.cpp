@@ -4,13 +4,14 @@
 
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "tests/support/shipped_libraries.h"
 
 namespace {
 
 FeatureLibraries ShippedLibraries() {
   FeatureLibraries libraries;
-  EXPECT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", libraries), -1);
+  EXPECT_EQ(LoadFeatureLibrariesFrom(kShippedFolder, libraries), -1);
   return libraries;
 }
 

@@ -2,7 +2,8 @@
 
 #include "engine/annotators.h"
 #include "libraries/lookup.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "text/text.h"
 
 namespace {
 
@@ -52,16 +53,9 @@ TEST(AnnotateCmpTest, KeysAndFilledValues) {
     SCOPED_TRACE(c.instruction);
     std::string instruction = c.instruction;
     EXPECT_EQ(AnnotateCmpTest(instruction, library), Observed(kCompareKeys, c.key, c.values));
-    EXPECT_EQ(instruction, LowerAscii(c.instruction));
+    EXPECT_EQ(instruction, ToLowerAscii(c.instruction));
   }
 }
-
-struct RuleCase {
-  std::string instruction;
-  std::string key;
-  std::string templ;
-  std::string expected;
-};
 
 TEST(AnnotateCmpTest, CountAndCaseOfReplacements) {
   const RuleCase cases[] = {
@@ -74,12 +68,7 @@ TEST(AnnotateCmpTest, CountAndCaseOfReplacements) {
        "0 xxxxxxxxx 4"},
       {"test eax,eax", "test ebx,ebx", "EXX EXX exx", "eax EXX exx"},
   };
-  for (const RuleCase& c : cases) {
-    SCOPED_TRACE(c.instruction + " / " + c.templ);
-    const FeatureLibrary library = LibraryOfLines({c.key + kCommentMarker + c.templ});
-    std::string instruction = c.instruction;
-    EXPECT_EQ(AnnotateCmpTest(instruction, library), c.expected);
-  }
+  for (const RuleCase& c : cases) ExpectFilled(AnnotateCmpTest, c);
 }
 
 }  // namespace

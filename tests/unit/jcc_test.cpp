@@ -3,7 +3,8 @@
 #include "engine/annotators.h"
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "text/text.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(AnnotateJcc, GroupsAndTargets) {
     SCOPED_TRACE(c.instruction);
     std::string instruction = c.instruction;
     EXPECT_EQ(AnnotateJcc(instruction, library), c.key.empty() ? noMatch : Observed(keys, c.key, {c.target}));
-    EXPECT_EQ(instruction, LowerAscii(c.instruction));
+    EXPECT_EQ(instruction, ToLowerAscii(c.instruction));
   }
 }
 

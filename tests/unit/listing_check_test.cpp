@@ -8,7 +8,8 @@
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
 #include "tests/support/quillet_run.h"
-#include "tests/unit/library_fixture.h"
+#include "tests/support/library_fixture.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST(ListingCheck, MedianCommentLengthCountsCharacters) {
 
 TEST(ListingCheck, ShippedLibrariesShowNoBrokenFillOnHardForms) {
   FeatureLibraries libraries;
-  ASSERT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", libraries), -1);
+  ASSERT_EQ(LoadFeatureLibrariesFrom(kShippedFolder, libraries), -1);
   // Forms that give cut pieces through the fixed cuts, and forms the libraries show as numbers.
   ListingChecker checker(libraries);
   for (const char* instruction : {
@@ -166,7 +167,7 @@ TEST(QuilletCheckListing, ReportsEveryListingAndKeepsTheStatus) {
   TempFolder folder;
   folder.Write("a.lst", "00401000\t55\tpush ebp\n00401001\t8BEC\tmov ebp,esp\n");
   folder.Write("b.lst", "00402000\t7405\tje short prog.00402007\n");
-  const std::string libraries = QUILLET_SOURCE_DIR "/ASM";
+  const std::string libraries = kShippedFolder;
   const ToolRun run = Quillet({"check", "--libraries", libraries, "--listing", folder.PathOf("a.lst"), folder.PathOf("b.lst")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("74 keys checked, 0 failed"), std::string::npos);
@@ -196,7 +197,7 @@ TEST(QuilletCheckListing, ReportsEveryListingAndKeepsTheStatus) {
 TEST(QuilletCheckListing, WrongArgumentsAndUnreadableListings) {
   TempFolder folder;
   folder.Write("bad.lst", "zz\tnot a listing line\n");
-  const std::string libraries = QUILLET_SOURCE_DIR "/ASM";
+  const std::string libraries = kShippedFolder;
   EXPECT_EQ(Quillet({"check", "--libraries", libraries, "a.lst"}).status, 2);
   EXPECT_EQ(Quillet({"check", "--libraries", libraries, "--listing"}).status, 2);
   EXPECT_EQ(Quillet({"check", "--encoding", "latin1"}).status, 2);

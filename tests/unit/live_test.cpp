@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,10 @@
 #include "live/registers.h"
 #include "live/session.h"
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 #include "walk/comment_output.h"
 
 namespace {
-
-const precise::PreciseLibrary& Library() {
-  static const precise::PreciseLibrary library = [] {
-    precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded)) throw std::runtime_error("no precise library");
-    return loaded;
-  }();
-  return library;
-}
 
 // Memory as a map of bytes; any byte not in it cannot be read.
 class FakeMemory : public live::Memory {
@@ -265,7 +256,7 @@ TEST(LiveComment, SaysTheValuesAndTheJump) {
       {"call ecx", "调用ecx指向的函数（ecx=0x401230，目标0x00401230）"},
       {"retn", "返回调用者，整数返回值在eax中（返回到0x00401005）"},
   };
-  for (const auto& c : cases) EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(live::LiveComment(ShippedPreciseLibrary(), c.text, r, memory), Gbk(c.expected)) << c.text;
 }
 
 TEST(LiveComment, NamesTheArgumentValuesAtACallToAnImport) {
@@ -291,7 +282,7 @@ TEST(LiveComment, NamesTheArgumentValuesAtACallToAnImport) {
   };
   for (const auto& c : cases) {
     r.general[live::kEsp] = c.esp;
-    EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
+    EXPECT_EQ(live::LiveComment(ShippedPreciseLibrary(), c.text, r, memory), Gbk(c.expected)) << c.text;
   }
 }
 
@@ -352,7 +343,7 @@ TEST(LiveSession, ActsOnlyWhenOnAtAnEventOrPauseWithABlock) {
     FakeLiveHost host;
     host.texts[0x401000] = "inc eax";
     live::LiveSession session;
-    if (c.on) session.TurnOn(Library());
+    if (c.on) session.TurnOn(ShippedPreciseLibrary());
     const std::vector<uint8_t> block = BlockAt(0x401000, 1);
     EXPECT_EQ(session.OnPause(c.reason, c.block ? block.data() : nullptr, host), 0);
     EXPECT_EQ(host.inserts, c.acts ? 1 : 0) << c.reason;
@@ -366,7 +357,7 @@ TEST(LiveSession, KeepsTheUsersCommentAndUpdatesItsOwn) {
   host.texts[0x401001] = "dec eax";
   host.comments[0x401001] = "my note";
   live::LiveSession session;
-  session.TurnOn(Library());
+  session.TurnOn(ShippedPreciseLibrary());
   for (uint32_t eax = 1; eax <= 3; ++eax) {
     session.OnPause(0, BlockAt(0x401000, eax).data(), host);
     session.OnPause(0, BlockAt(0x401001, eax).data(), host);
@@ -379,7 +370,7 @@ TEST(LiveSession, KeepsTheUsersCommentAndUpdatesItsOwn) {
   EXPECT_EQ(host.finds, 2);  // once per address in a run of the mode
   // A new run asks again.
   session.TurnOff();
-  session.TurnOn(Library());
+  session.TurnOn(ShippedPreciseLibrary());
   session.OnPause(1, BlockAt(0x401000, 4).data(), host);
   EXPECT_EQ(host.finds, 3);
 }
@@ -387,7 +378,7 @@ TEST(LiveSession, KeepsTheUsersCommentAndUpdatesItsOwn) {
 TEST(LiveSession, CutsTheCommentToTheHostsLimitAtACharacterBoundary) {
   FakeLiveHost host;
   live::LiveSession session;
-  session.TurnOn(Library());
+  session.TurnOn(ShippedPreciseLibrary());
   // An import name long enough that the sentence is more than the host takes.
   host.texts[0x401000] = "call dword ptr ds:[<&kernel32." + std::string(260, 'A') + ">]";
   session.OnPause(0, BlockAt(0x401000, 1).data(), host);
@@ -396,7 +387,7 @@ TEST(LiveSession, CutsTheCommentToTheHostsLimitAtACharacterBoundary) {
   live::Registers r;
   r.eip = 0x401000;
   r.general[live::kEax] = 1;
-  const std::string whole = live::LiveComment(Library(), host.texts[0x401000], r, host.memory);
+  const std::string whole = live::LiveComment(ShippedPreciseLibrary(), host.texts[0x401000], r, host.memory);
   ASSERT_GT(whole.size(), 255u);
   EXPECT_EQ(written, CutToHostNameLength(whole));
   // The window gets the whole comment.

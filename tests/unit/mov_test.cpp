@@ -3,7 +3,8 @@
 #include "engine/annotators.h"
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "text/text.h"
 
 namespace {
 
@@ -89,22 +90,8 @@ TEST(AnnotateMov, KeysAndFilledValues) {
     std::string instruction = c.instruction;
     const std::string comment = AnnotateMov(instruction, library);
     EXPECT_EQ(comment, c.key.empty() ? noMatch : Observed(keys, c.key, c.values));
-    EXPECT_EQ(instruction, LowerAscii(c.instruction));
+    EXPECT_EQ(instruction, ToLowerAscii(c.instruction));
   }
-}
-
-struct RuleCase {
-  std::string instruction;
-  std::string key;
-  std::string templ;
-  std::string expected;
-};
-
-void ExpectFilled(Text (*annotate)(Text&, const FeatureLibrary&), const RuleCase& c) {
-  SCOPED_TRACE(c.instruction + " / " + c.templ);
-  const FeatureLibrary library = LibraryOfLines({c.key + kCommentMarker + c.templ});
-  std::string instruction = c.instruction;
-  EXPECT_EQ(annotate(instruction, library), c.expected);
 }
 
 // How many occurrences each row replaces, and in which letter case.

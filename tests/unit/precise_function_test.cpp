@@ -8,50 +8,17 @@
 #include "precise/commenter.h"
 #include "precise/function_split.h"
 #include "precise/library.h"
+#include "tests/support/function_lines.h"
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 
 namespace {
-
-const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
 // The shipped library without the API catalogue: calls and arguments in the plain forms, as when
 // the catalogue file is missing (call_notes_test has them with it).
 const precise::PreciseLibrary& Shipped() {
-  static const precise::PreciseLibrary library = [] {
-    precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(kShippedFolder, loaded)) throw std::runtime_error("no precise library");
-    loaded.catalogue = nullptr;
-    return loaded;
-  }();
+  static const precise::PreciseLibrary library = ShippedPreciseLibraryWith(nullptr);
   return library;
-}
-
-// One instruction of a function and the comment expected for it (UTF-8; empty: not checked).
-struct Line {
-  const char* text;
-  const char* comment;
-};
-
-struct FunctionCase {
-  const char* rule;
-  std::vector<Line> lines;
-};
-
-// Addresses rise by 4 from 0x401000, so targets in the texts can be written against them.
-void ExpectComments(const FunctionCase& c) {
-  SCOPED_TRACE(c.rule);
-  std::vector<uint32_t> addresses;
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < c.lines.size(); ++i) {
-    addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
-    texts.push_back(c.lines[i].text);
-  }
-  const std::vector<std::string> comments = precise::CommentFunction(Shipped(), addresses, texts);
-  ASSERT_EQ(comments.size(), texts.size());
-  for (size_t i = 0; i < c.lines.size(); ++i) {
-    if (*c.lines[i].comment == '\0') continue;
-    EXPECT_EQ(comments[i], Gbk(c.lines[i].comment)) << c.lines[i].text;
-  }
 }
 
 const FunctionCase kCases[] = {
@@ -178,7 +145,9 @@ const FunctionCase kCases[] = {
 };
 
 TEST(PreciseFunction, ContextRules) {
-  for (const FunctionCase& c : kCases) ExpectComments(c);
+  for (const FunctionCase& c : kCases) {
+    ExpectComments(c, precise::CommentFunction(Shipped(), LineAddresses(c.lines.size()), LineTexts(c.lines)));
+  }
 }
 
 TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
@@ -193,9 +162,7 @@ TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
       "idiv byte ptr ds:[eax]", "imul eax,ecx,0x1c", "repne scas byte ptr es:[edi]", "stos byte ptr es:[edi],al",
       "cmpxchg dword ptr ds:[ecx],edx", "bswap eax", "int 0x2e", "enter 0x10,0x0", "loop short prog.00401000",
       "leave", "retn"};
-  std::vector<uint32_t> addresses;
-  for (size_t i = 0; i < texts.size(); ++i) addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
-  const precise::FunctionView view = precise::AnalyseFunction(addresses, texts);
+  const precise::FunctionView view = precise::AnalyseFunction(LineAddresses(texts.size()), texts);
   for (size_t i = 0; i < texts.size(); ++i) {
     const precise::Form form = precise::FormFor(Shipped(), view, i);
     EXPECT_NE(precise::FindFormSpec(form.Key()), nullptr) << texts[i] << " gives '" << form.Key() << "'";
@@ -313,8 +280,7 @@ TEST(PreciseFunction, AViewAnalysesOneFunctionAfterAnother) {
 // address the function lacks.
 TEST(PreciseFunction, JumpTargets) {
   constexpr size_t kCount = 40;
-  std::vector<uint32_t> addresses;
-  for (size_t i = 0; i < kCount; ++i) addresses.push_back(0x401000 + 4 * static_cast<uint32_t>(i));
+  std::vector<uint32_t> addresses = LineAddresses(kCount);
   const auto targetsOf = [&addresses](size_t from, uint32_t target) {
     std::vector<std::string> texts(addresses.size(), "nop");
     char text[40];

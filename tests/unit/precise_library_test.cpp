@@ -10,6 +10,7 @@
 #include "precise/library.h"
 #include "precise/library_check.h"
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quillet/quillet.h"
 
@@ -18,8 +19,6 @@ namespace {
 using precise::Form;
 using precise::PreciseLibrary;
 using precise::PreciseLibraryFromBytes;
-
-const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
 std::string ShippedBytes() {
   std::ifstream file(kShippedFolder + "/" + u8"精确注释库.txt", std::ios::binary);

@@ -4,11 +4,10 @@
 
 #include <sstream>
 
+#include "tests/support/shipped_libraries.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
-
-const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 
 std::string Walk(const std::vector<std::string>& options, const std::string& listing, int* status = nullptr) {
   std::vector<std::string> arguments = {"walk", "--precise", "--brief", "--libraries", kShippedFolder};

@@ -5,7 +5,8 @@
 #include "engine/annotators.h"
 #include "libraries/lookup.h"
 #include "tests/support/gbk.h"
-#include "tests/unit/library_fixture.h"
+#include "tests/support/library_fixture.h"
+#include "tests/support/shipped_libraries.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ struct ShippedCase {
 
 TEST(ShippedPushLibrary, EveryKeyHasItsOwnLineAndPlaceholders) {
   FeatureLibraries libraries;
-  ASSERT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", libraries), -1);
+  ASSERT_EQ(LoadFeatureLibrariesFrom(kShippedFolder, libraries), -1);
   const FeatureLibrary& library = libraries[kPushLibrary];
   const ShippedCase cases[] = {
       {"popad", "popad", {}},

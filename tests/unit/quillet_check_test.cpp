@@ -8,14 +8,13 @@
 
 #include "tests/support/gbk.h"
 #include "tests/support/quillet_run.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 const char* const kUtf8FileNames[] = {u8"push指令.txt", u8"mov指令.txt", u8"sub指令.txt",
                                       u8"add指令.txt",  u8"比较指令.txt", u8"jcc指令.txt"};
-const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
-
 ToolRun Check(const std::string& folder) { return Quillet({"check", "--libraries", folder}); }
 
 std::string ReadFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "engine/annotate.h"
 #include "listing/listing.h"
 #include "tests/support/gbk.h"
+#include "tests/support/shipped_libraries.h"
 #include "tests/support/temp_folder.h"
 #include "walk/line_output.h"
 
@@ -176,7 +177,7 @@ TEST(QuilletCli, VersionPrintsTheReleaseNumber) {
 // and AnnotateInstruction with the shipped libraries.
 TEST(QuilletAnnotate, GbkOutputIsTheEngineOutputByteForByte) {
   FeatureLibraries libraries;
-  ASSERT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", libraries), -1);
+  ASSERT_EQ(LoadFeatureLibrariesFrom(kShippedFolder, libraries), -1);
   for (const char* name : {"/samples/uw_frame_state_for.lst", "/tests/golden/push-forms.lst"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(QUILLET_SOURCE_DIR) + name;
@@ -192,7 +193,7 @@ TEST(QuilletAnnotate, GbkOutputIsTheEngineOutputByteForByte) {
       const Text comment = AnnotateInstruction(line.text, libraries);
       expected += std::string(address) + "  " + line.text + "  " + comment + "\r\n";
     }
-    const ToolRun run = Quillet({"annotate", "--libraries", QUILLET_SOURCE_DIR "/ASM", "--encoding", "gbk", path});
+    const ToolRun run = Quillet({"annotate", "--libraries", kShippedFolder, "--encoding", "gbk", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
   }

@@ -9,8 +9,10 @@
 #include "engine/library_keys.h"
 #include "libraries/lookup.h"
 #include "listing/listing.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "tests/support/shipped_libraries.h"
 #include "tools/quillet/check.h"
+#include "text/text.h"
 
 namespace {
 
@@ -49,13 +51,13 @@ TEST(SampleListing, EveryInstructionOfTheFamiliesGetsItsOwnLinesComment) {
   ASSERT_TRUE(ParseListing(content, ListingEncoding::Gbk, lines, error)) << error;
 
   FeatureLibraries shipped;
-  ASSERT_EQ(LoadFeatureLibrariesFrom(QUILLET_SOURCE_DIR "/ASM", shipped), -1);
+  ASSERT_EQ(LoadFeatureLibrariesFrom(kShippedFolder, shipped), -1);
   const CheckResult check = CheckLibraries(shipped);
   const FeatureLibraries keyNaming = KeyNamingLibraries();
 
   std::map<std::string, int> seen;
   for (const ListingLine& line : lines) {
-    const Family* family = FamilyOf(LowerAscii(line.text));
+    const Family* family = FamilyOf(ToLowerAscii(line.text));
     if (family == nullptr) continue;
     SCOPED_TRACE(line.text);
     ++seen[family->prefix];

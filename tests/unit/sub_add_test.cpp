@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/annotators.h"
 #include "libraries/lookup.h"
-#include "tests/unit/annotator_library.h"
+#include "tests/support/annotator_library.h"
+#include "text/text.h"
 
 namespace {
-
-using Annotator = Text (*)(Text&, const FeatureLibrary&);
 
 struct ArithmeticCase {
   Annotator annotate;
@@ -44,38 +45,25 @@ TEST(AnnotateSubAdd, KeysAndFilledValues) {
     const bool sub = c.annotate == AnnotateSub;
     std::string instruction = c.instruction;
     EXPECT_EQ(c.annotate(instruction, sub ? subLibrary : addLibrary), Observed(sub ? subKeys : addKeys, c.key, c.values));
-    EXPECT_EQ(instruction, LowerAscii(c.instruction));
+    EXPECT_EQ(instruction, ToLowerAscii(c.instruction));
   }
 }
 
-struct RuleCase {
-  Annotator annotate;
-  std::string instruction;
-  std::string key;
-  std::string templ;
-  std::string expected;
-};
-
 TEST(AnnotateSubAdd, CountAndCaseOfReplacements) {
-  const RuleCase cases[] = {
+  const std::pair<Annotator, RuleCase> cases[] = {
       // Three "ESP": the first two are filled in every row.
-      {AnnotateSub, "sub esp,eax", "sub esp,eax", "ESP ESP ESP esp EAX EAX eax", "esp esp ESP esp eax eax eax"},
-      {AnnotateSub, "sub esp,0x14", "sub esp,0x14", "ESP ESP ESP XXXXXX XXXXXX xxxxxx", "esp esp ESP 14 14 xxxxxx"},
-      {AnnotateAdd, "add esp,ebx", "add esp,eax", "ESP ESP ESP esp EAX EAX", "esp esp ESP esp ebx EAX"},
+      {AnnotateSub, {"sub esp,eax", "sub esp,eax", "ESP ESP ESP esp EAX EAX eax", "esp esp ESP esp eax eax eax"}},
+      {AnnotateSub, {"sub esp,0x14", "sub esp,0x14", "ESP ESP ESP XXXXXX XXXXXX xxxxxx", "esp esp ESP 14 14 xxxxxx"}},
+      {AnnotateAdd, {"add esp,ebx", "add esp,eax", "ESP ESP ESP esp EAX EAX", "esp esp ESP esp ebx EAX"}},
       // Only add's immediate row matches "ESP" in any case.
-      {AnnotateAdd, "add esp,0x8", "add esp,0x14", "esp Esp ESP XXXXX XXXXX", "esp esp ESP 8 XXXXX"},
+      {AnnotateAdd, {"add esp,0x8", "add esp,0x14", "esp Esp ESP XXXXX XXXXX", "esp esp ESP 8 XXXXX"}},
       // The destination is filled first; the case-sensitive second step leaves it alone.
-      {AnnotateSub, "sub eax,ecx", "sub esp,eax", "ESP-EAX", "eax-ecx"},
+      {AnnotateSub, {"sub eax,ecx", "sub esp,eax", "ESP-EAX", "eax-ecx"}},
       // The immediate runs are exact: six X for sub, five for add.
-      {AnnotateSub, "sub esp,0x4", "sub esp,0x14", "0xXXXXXX", "0x4"},
-      {AnnotateAdd, "add esp,0x4", "add esp,0x14", "0xXXXXXX", "0x4X"},
+      {AnnotateSub, {"sub esp,0x4", "sub esp,0x14", "0xXXXXXX", "0x4"}},
+      {AnnotateAdd, {"add esp,0x4", "add esp,0x14", "0xXXXXXX", "0x4X"}},
   };
-  for (const RuleCase& c : cases) {
-    SCOPED_TRACE(c.instruction + " / " + c.templ);
-    const FeatureLibrary library = LibraryOfLines({c.key + kCommentMarker + c.templ});
-    std::string instruction = c.instruction;
-    EXPECT_EQ(c.annotate(instruction, library), c.expected);
-  }
+  for (const auto& [annotate, c] : cases) ExpectFilled(annotate, c);
 }
 
 }  // namespace
