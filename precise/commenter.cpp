@@ -243,11 +243,6 @@ Form Binary(const Subject& s) {
   return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
-Form Unary(const Subject& s) {
-  if (s.Count() != 1) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0));
-}
-
 int OperandBits(const Operand& o) {
   if (o.kind == OperandKind::kRegister) return o.reg.size();
   if (o.size == "byte"sv) return 8;
@@ -503,8 +498,8 @@ const Family kFamilies[] = {
     {"xchg", Exchange},     {"push", Push},           {"pop", Pop},           {"pushad", Fixed},
     {"popad", Fixed},       {"pushfd", Fixed},        {"popfd", Fixed},       {"add", Binary},
     {"sub", Binary},        {"adc", Binary},          {"sbb", Binary},        {"and", Binary},
-    {"or", Binary},         {"xor", Binary},          {"inc", Unary},         {"dec", Unary},
-    {"neg", Unary},         {"not", Unary},           {"mul", MultiplyDivide}, {"imul", MultiplyDivide},
+    {"or", Binary},         {"xor", Binary},          {"inc", OneOperand},    {"dec", OneOperand},
+    {"neg", OneOperand},    {"not", OneOperand},      {"mul", MultiplyDivide}, {"imul", MultiplyDivide},
     {"div", MultiplyDivide}, {"idiv", MultiplyDivide}, {"cdq", Fixed},         {"cwde", Fixed},
     {"cbw", Fixed},         {"cwd", Fixed},           {"shl", Shift},         {"sal", Shift},
     {"shr", Shift},         {"sar", Shift},           {"rol", Shift},         {"ror", Shift},

@@ -88,6 +88,4 @@ bool StartsWithASave(const Instruction* instructions, size_t count) {
          in.operands[0].reg.name() == "esp"sv && in.operands[1].kind == OperandKind::kImmediate;
 }
 
-bool IsWalkStop(const std::string& text) { return ContainsIgnoringCase(text, "ret"); }
-
 }  // namespace precise

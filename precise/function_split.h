@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "precise/instruction.h"
@@ -43,9 +42,5 @@ bool StartsLikeAnEntry(const uint32_t* addresses, const Instruction* instruction
 // (push, sub esp,N), as most functions begin: a piece that follows a call that does not return
 // may also be the rest of the same function, which the compiler put after that call.
 bool StartsWithASave(const Instruction* instructions, size_t count);
-
-// The walk's stop test: the text contains "ret" in any ASCII case, stepping over double-byte
-// characters.
-bool IsWalkStop(const std::string& text);
 
 }  // namespace precise

@@ -771,13 +771,6 @@ bool ReadUsualOperands(std::string_view text, bool jump, std::vector<Operand>& o
 
 }  // namespace
 
-bool LookUpRegister(std::string_view name, Register& reg) {
-  const RegisterInfo* found = FindRegister(name);
-  if (found == nullptr) return false;
-  reg = Register(found);
-  return true;
-}
-
 Instruction ParseInstruction(std::string_view text) {
   Instruction instruction;
   ParseInstructionInto(text, instruction);

@@ -214,7 +214,4 @@ Instruction ParseInstruction(std::string_view text);
 // readers of many instructions.
 void ParseInstructionInto(std::string_view text, Instruction& instruction);
 
-// The register of that name (lower case), or false.
-bool LookUpRegister(std::string_view name, Register& reg);
-
 }  // namespace precise
