@@ -80,34 +80,4 @@ std::vector<std::string> PlaceholdersOf(std::string_view templ, bool* unclosed) 
   return names;
 }
 
-bool FillTemplate(std::string_view templ, const Form& form, std::string& out) {
-  out.clear();
-  out.reserve(templ.size() + 32);
-  size_t run = 0;  // the start of the text not yet copied
-  for (size_t i = 0; i < templ.size(); ++i) {
-    const char c = templ[i];
-    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < templ.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '}') return false;
-    if (c != '{') continue;
-    out.append(templ.data() + run, i - run);
-    size_t close = i + 1;
-    while (close < templ.size() && templ[close] != '}') {
-      close += IsLeadByte(static_cast<unsigned char>(templ[close])) ? 2 : 1;
-    }
-    if (close >= templ.size()) return false;
-    const int slot = SlotByName(templ.substr(i + 1, close - i - 1));
-    if (slot < 0) return false;
-    const std::string_view value = form.Value(slot);
-    if (value.empty()) return false;
-    out += value;
-    i = close;
-    run = close + 1;
-  }
-  out.append(templ.data() + run, templ.size() - run);
-  return true;
-}
-
 }  // namespace precise

@@ -162,8 +162,4 @@ const FormSpec* FindFormSpec(std::string_view key);
 // characters. `unclosed` is set when a "{" has no "}".
 std::vector<std::string> PlaceholdersOf(std::string_view templ, bool* unclosed = nullptr);
 
-// The template with every placeholder replaced by its slot's value. False (and `out` unusable)
-// when a placeholder names no slot or a slot without a value: never shown half-filled.
-bool FillTemplate(std::string_view templ, const Form& form, std::string& out);
-
 }  // namespace precise

@@ -88,7 +88,9 @@ bool SameMiddle(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Takes the template apart exactly as FillTemplate reads it.
+// Takes the template apart into runs of text and the slots of its placeholders, stepping over
+// double-byte characters. A brace without its pair or a placeholder that names no slot leaves it
+// unusable: a template is never shown half-filled.
 CompiledTemplate Compile(std::string key, std::string templ) {
   CompiledTemplate compiled;
   compiled.key = std::move(key);

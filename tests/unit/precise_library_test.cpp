@@ -42,6 +42,12 @@ TEST(PreciseLibrary, ReadsLinesNotesAndTheFirstLineOfAKey) {
 TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
   Form form("mov");
   form.Set(precise::kTarget, "eax").Set(precise::kSource, Gbk(u8"参数1"));
+  // The template (code page 936) as the library's line for the form, rendered after a text.
+  const auto render = [&form](const std::string& templ, std::string& rendered) {
+    const PreciseLibrary library = PreciseLibraryFromBytes("mov " + Gbk(u8"注释：") + templ + "\r\n");
+    rendered = "before ";
+    return precise::AppendRendered(library, form, rendered);
+  };
   struct Case {
     const char* templ;
     const char* expected;  // null: not filled
@@ -55,22 +61,15 @@ TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
       {u8"没有占位符", u8"没有占位符"},
   };
   for (const Case& c : cases) {
-    std::string out;
-    const bool filled = precise::FillTemplate(Gbk(c.templ), form, out);
-    EXPECT_EQ(filled, c.expected != nullptr) << c.templ;
-    if (c.expected && filled) {
-      EXPECT_EQ(out, Gbk(c.expected)) << c.templ;
-    }
-    // The library takes its templates apart when it reads them: filled the same, or not at all.
-    const PreciseLibrary library = PreciseLibraryFromBytes(Gbk(std::string("mov ") + u8"注释：" + c.templ + "\r\n"));
-    std::string rendered = "before ";
-    EXPECT_EQ(precise::AppendRendered(library, form, rendered), c.expected != nullptr) << c.templ;
+    std::string rendered;
+    EXPECT_EQ(render(Gbk(c.templ), rendered), c.expected != nullptr) << c.templ;
+    // Nothing is added when the template cannot be filled.
     EXPECT_EQ(rendered, c.expected ? "before " + Gbk(c.expected) : "before ") << c.templ;
   }
-  // A trail byte 0x7B ("{") inside a double-byte character is no placeholder.
-  std::string out;
-  EXPECT_TRUE(precise::FillTemplate("\x81\x7B\x81\x7D", form, out));
-  EXPECT_EQ(out, "\x81\x7B\x81\x7D");
+  // A trail byte 0x7B ("{") or 0x7D ("}") inside a double-byte character is no brace.
+  std::string rendered;
+  EXPECT_TRUE(render("\x81\x7B\x81\x7D", rendered));
+  EXPECT_EQ(rendered, "before \x81\x7B\x81\x7D");
 }
 
 TEST(PreciseLibrary, ShippedLibraryPassesItsCheck) {
