@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "precise/limit_check.h"
+
 namespace precise {
 
 enum Slot {
@@ -70,15 +72,23 @@ class Form {
   template <size_t N>
   explicit Form(const char (&key)[N]) : Form(std::string_view(key, N - 1)) {}
 
+  // The longest key a form holds, and the most slots it fills; every form of the engine's keeps
+  // well within both.
+  static constexpr size_t kLongestKey = 39;
+  static constexpr size_t kMostSlots = 8;
+
   std::string_view Key() const { return std::string_view(key_, keyLength_); }
   bool HasKey() const { return keyLength_ != 0; }
-  // A key longer than any form's gives no key: no line could be found for it.
+  // A longer key gives no key: the form has no line, and the comment is the plain "unknown" one
+  // rather than the line of a cut key.
   void SetKey(std::string_view key) {
-    keyLength_ = key.size() < sizeof key_ ? static_cast<uint8_t>(key.size()) : 0;
+    QUILLET_CHECK_LIMIT(key.size() <= kLongestKey, "a form's key is longer than Form::kLongestKey");
+    keyLength_ = key.size() <= kLongestKey ? static_cast<uint8_t>(key.size()) : 0;
     key.copy(key_, keyLength_);
   }
   void AppendToKey(std::string_view suffix) {
-    if (keyLength_ + suffix.size() >= sizeof key_) {
+    QUILLET_CHECK_LIMIT(keyLength_ + suffix.size() <= kLongestKey, "a form's key is longer than Form::kLongestKey");
+    if (keyLength_ + suffix.size() > kLongestKey) {
       keyLength_ = 0;
       return;
     }
@@ -88,15 +98,16 @@ class Form {
 
   // A view: the text must outlive the form.
   Form& Set(Slot slot, std::string_view value) & {
-    Place(slot) = Value_{value.data(), 0, static_cast<uint32_t>(value.size())};
+    if (Value_* place = Place(slot)) *place = Value_{value.data(), 0, static_cast<uint32_t>(value.size())};
     return *this;
   }
   Form& Set(Slot slot, const char* value) & { return Set(slot, std::string_view(value)); }
   // A copy kept in the form.
   Form& Set(Slot slot, const std::string& value) & {
-    Value_ kept{nullptr, static_cast<uint32_t>(kept_.size()), static_cast<uint32_t>(value.size())};
+    Value_* place = Place(slot);
+    if (place == nullptr) return *this;
+    *place = Value_{nullptr, static_cast<uint32_t>(kept_.size()), static_cast<uint32_t>(value.size())};
     kept_ += value;
-    Place(slot) = kept;
     return *this;
   }
   // On a temporary, so that `return Form(key).Set(...)` moves rather than copies.
@@ -131,22 +142,24 @@ class Form {
   std::string_view Text(const Value_& value) const {
     return value.data != nullptr ? std::string_view(value.data, value.size) : std::string_view(kept_).substr(value.from, value.size);
   }
-  // No form fills more slots than this; a slot set again keeps its place.
-  static constexpr size_t kMost = 8;
-  Value_& Place(int slot) {
+  // The place of the slot's value; a slot set again keeps its place. No form of the engine's
+  // fills more than kMostSlots: one more gets no place, so it stays empty and a template that
+  // needs it is not filled, rather than taking the place of another slot's value.
+  Value_* Place(int slot) {
     for (size_t i = 0; i < count_; ++i) {
-      if (which_[i] == slot) return values_[i];
+      if (which_[i] == slot) return &values_[i];
     }
-    if (count_ == kMost) return values_[kMost - 1];  // never reached by the engine's forms
+    QUILLET_CHECK_LIMIT(count_ < kMostSlots, "a form fills more than Form::kMostSlots slots");
+    if (count_ == kMostSlots) return nullptr;
     which_[count_] = static_cast<uint8_t>(slot);
-    return values_[count_++];
+    return &values_[count_++];
   }
   // Only the first keyLength_ bytes of the key and count_ values are ever read.
-  char key_[40];
+  char key_[kLongestKey + 1];
   uint8_t keyLength_ = 0;
   uint8_t count_ = 0;
-  std::array<uint8_t, kMost> which_;
-  std::array<Value_, kMost> values_;
+  std::array<uint8_t, kMostSlots> which_;
+  std::array<Value_, kMostSlots> values_;
   std::string kept_;  // the values made for the form
 };
 
