@@ -520,11 +520,3 @@ const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_vi
   }
   return nullptr;
 }
-
-int DisplayLength(std::string_view text) {
-  int count = 0;
-  for (size_t i = 0; i < text.size(); ++i, ++count) {
-    if (static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size()) ++i;
-  }
-  return count;
-}

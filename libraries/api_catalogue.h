@@ -135,6 +135,3 @@ std::string ModuleKey(std::string_view module);
 // The function `name` (in its own case) of `module` (any case, with or without ".dll"); when the
 // module has no such function, the first of its aliases' modules that has it. Null when none.
 const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_view module, std::string_view name);
-
-// Characters of a code page 936 text as a reader counts them: a double-byte character is one.
-int DisplayLength(std::string_view text);

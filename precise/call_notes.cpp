@@ -5,16 +5,13 @@
 
 #include "precise/commenter.h"
 #include "precise/text_helpers.h"
+#include "text/display_length.h"
 
 namespace precise {
 
 using namespace std::string_view_literals;
 
 namespace {
-
-// The longest comment the engine says; a description that would make the call's comment longer
-// is said on its own.
-constexpr int kLongestComment = 60;
 
 // Which part of a parameter wider than 4 bytes one slot holds: "的低32位", "的高32位", "的第3个双字".
 std::string SlotPart(const ApiParameter& parameter, int slot) {

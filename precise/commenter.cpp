@@ -10,6 +10,7 @@
 #include "precise/operand_words.h"
 #include "precise/simd_words.h"
 #include "precise/text_helpers.h"
+#include "text/display_length.h"
 
 namespace precise {
 
@@ -644,13 +645,10 @@ std::vector<std::string> CommentFunction(const PreciseLibrary& library, const st
 
 namespace {
 
-// A comment longer than this many characters is said with its form's short line (key + ".short"),
-// where the library has one: long module names and memory operands would make it hard to read
-// in the comment column.
-constexpr int kLongestComment = 60;
-
-// Appends the form's comment, or its short line when the comment is too long; false (and `out` as
-// it was) when the library gives no text for the form.
+// Appends the form's comment, or its short line (key + ".short") where the library has one when
+// the comment is longer than kLongestComment characters: long module names and memory operands
+// would make it hard to read in the comment column. False (and `out` as it was) when the library
+// gives no text for the form.
 bool AppendWithinLength(const PreciseLibrary& library, Form& form, std::string& out) {
   const size_t start = out.size();
   if (!AppendRendered(library, form, out) || out.size() == start) {

@@ -1,25 +1,14 @@
 #include "precise/library_check.h"
 
 #include <set>
+#include <string>
 
 #include "precise/form.h"
-#include "precise/text_helpers.h"
+#include "text/display_length.h"
 
 namespace precise {
 
 namespace {
-
-// Longest template, in characters, once its placeholders are counted as two characters each.
-constexpr size_t kLongestTemplate = 60;
-
-size_t Characters(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
-    ++count;
-  }
-  return count;
-}
 
 void Add(LibraryCheck& check, int line, const std::string& key, const std::string& problem, bool failure = true) {
   check.problems.push_back({line, key, problem, failure});
@@ -31,7 +20,8 @@ void CheckTemplate(LibraryCheck& check, const LibraryLine& line, const FormSpec&
   const std::vector<std::string> names = PlaceholdersOf(line.templ, &unclosed);
   if (unclosed) Add(check, line.number, line.key, "a \"{\" without its \"}\"");
   if (line.templ.empty()) Add(check, line.number, line.key, "the template is empty");
-  size_t length = Characters(line.templ);
+  // Its length in characters, each placeholder counted as its two braces.
+  int length = DisplayLength(line.templ);
   for (const std::string& name : names) {
     const int slot = SlotByName(name);
     if (slot < 0) {
@@ -39,10 +29,10 @@ void CheckTemplate(LibraryCheck& check, const LibraryLine& line, const FormSpec&
     } else if ((spec.slots & (1u << slot)) == 0) {
       Add(check, line.number, line.key, "placeholder {" + name + "} is not one this form fills");
     }
-    length -= Characters(name);  // a placeholder counts as its two braces
+    length -= DisplayLength(name);
   }
-  if (length > kLongestTemplate) {
-    Add(check, line.number, line.key, "longer than 60 characters", false);
+  if (length > kLongestComment) {
+    Add(check, line.number, line.key, "longer than " + std::to_string(kLongestComment) + " characters", false);
   }
   if (line.templ.find("\xB6\xD1\xD5\xBB") != std::string::npos) {  // 堆栈
     Add(check, line.number, line.key, "says \xB6\xD1\xD5\xBB where the style says \xD5\xBB", false);  // 堆栈 / 栈

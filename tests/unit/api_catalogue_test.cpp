@@ -205,12 +205,6 @@ TEST(ApiCatalogue, LineEndsAndOddBytes) {
   EXPECT_TRUE(ParseApiCatalogue("").functions.empty());
 }
 
-TEST(ApiCatalogue, DisplayLengthCountsADoubleByteCharacterOnce) {
-  EXPECT_EQ(DisplayLength(Gbk(u8"返回eax")), 5);
-  EXPECT_EQ(DisplayLength(""), 0);
-  EXPECT_EQ(DisplayLength("\x81"), 1);  // a lead byte at the end stands alone
-}
-
 TEST(ApiCatalogue, LoadsTheFileOfAFolder) {
   TempFolder folder;
   ApiCatalogue c;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gbk.h"
+#include "text/display_length.h"
 #include "text/encoding.h"
 
 namespace {
@@ -106,6 +107,25 @@ TEST(ToLowerAscii, FoldsOnlyAsciiLettersOutsideDoubleByteCharacters) {
   EXPECT_EQ(ToLowerAscii("PUSH EBP"), "push ebp");
   EXPECT_EQ(ToLowerAscii("\xB0" "A" "B"), "\xB0" "A" "b");
   EXPECT_EQ(ToLowerAscii("[]@Z"), "[]@z");
+}
+
+// One code page 936 rule: a lead byte 0x81-0xFE and a trail byte 0x40-0xFE are one character,
+// any other byte is one on its own.
+TEST(DisplayLength, CountsADoubleByteCharacterOnce) {
+  const struct {
+    const char* text;
+    int length;
+  } cases[] = {
+      {"", 0},
+      {"\xB7\xB5\xBB\xD8" "eax", 5},  // 返回eax
+      {"\x81\x40\xFE\xFE", 2},      // the ends of both ranges
+      {"\x81", 1},                   // a lead byte at the end stands alone
+      {"\x81" "0", 2},               // a byte below the trail range is no trail
+      {"\x80" "a", 2},               // 0x80 and 0xFF lead nothing
+      {"\xFF" "a", 2},
+      {"\xB0\xA1\xB0", 2},           // a lead byte after a character
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayLength(c.text), c.length) << c.text;
 }
 
 TEST(CompareText, UnsignedBytes) {

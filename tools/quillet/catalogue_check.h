@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "libraries/api_catalogue.h"
+#include "text/display_length.h"
 
-// Longest description and gloss, in characters (a double-byte character counts once).
-constexpr int kLongestDescription = 60;
+// Longest description and gloss, in characters (DisplayLength): a description may be a call's
+// whole comment.
+constexpr int kLongestDescription = kLongestComment;
 constexpr int kLongestGloss = 16;
 
 struct CatalogueFinding {

@@ -6,6 +6,7 @@
 #include "engine/annotate.h"
 #include "engine/matching.h"
 #include "libraries/lookup.h"
+#include "text/display_length.h"
 
 namespace {
 
@@ -121,14 +122,6 @@ int RoutedLibrary(const Text& lowered) {
     if (lowered.compare(0, std::char_traits<char>::length(route.prefix), route.prefix) == 0) return route.library;
   }
   return -1;
-}
-
-long CharacterCount(const Text& text) {
-  long n = 0;
-  for (size_t i = 0; i < text.size(); ++i, ++n) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) ++i;
-  }
-  return n;
 }
 
 void AddExample(std::vector<Text>& examples, const Text& instruction) {
@@ -250,7 +243,7 @@ void ListingChecker::Add(const Text& instruction) {
   Text text = instruction;
   const Text comment = AnnotateInstruction(text, libraries_);
   if (!comment.empty()) {
-    const size_t length = static_cast<size_t>(CharacterCount(comment));
+    const size_t length = static_cast<size_t>(DisplayLength(comment));
     if (findings_.commentLengths.size() <= length) findings_.commentLengths.resize(length + 1);
     ++findings_.commentLengths[length];
   }
