@@ -256,7 +256,9 @@ TEST(LiveComment, SaysTheValuesAndTheJump) {
       {"call ecx", "调用ecx指向的函数（ecx=0x401230，目标0x00401230）"},
       {"retn", "返回调用者，整数返回值在eax中（返回到0x00401005）"},
   };
-  for (const auto& c : cases) EXPECT_EQ(live::LiveComment(ShippedPreciseLibrary(), c.text, r, memory), Gbk(c.expected)) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(live::LiveComment(ShippedPreciseLibrary(), c.text, r, memory), Gbk(c.expected)) << c.text;
+  }
 }
 
 TEST(LiveComment, NamesTheArgumentValuesAtACallToAnImport) {
