@@ -81,7 +81,7 @@ std::string_view Callee(const Subject& s, size_t call) {
 }
 
 // A size in bytes (never negative): in decimal as far as a frame reaches; a larger one, which no
-// compiler writes, in hex as the instruction writes it ("0x80000000").
+// compiler writes, in hex as instructions write their numbers ("0x80000000").
 std::string Bytes(int64_t n) { return n <= kFarthestDepth ? DecimalText(n) : HexText(static_cast<uint32_t>(n)); }
 
 // The catalogue's function that the call at `call` reaches; null when none.
