@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -79,7 +80,9 @@ std::string_view Callee(const Subject& s, size_t call) {
   return s.Kept(Form("noun.callee"));
 }
 
-std::string Bytes(int64_t n) { return DecimalText(n); }
+// A size in bytes (never negative): in decimal as far as a frame reaches; a larger one, which no
+// compiler writes, in hex as instructions write their numbers ("0x80000000").
+std::string Bytes(int64_t n) { return n <= kFarthestDepth ? DecimalText(n) : HexText(static_cast<uint32_t>(n)); }
 
 // The catalogue's function that the call at `call` reaches; null when none.
 const ApiFunction* ApiOf(const Subject& s, size_t call) {
@@ -147,7 +150,8 @@ Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
   if (IsPadding(s.in)) return Form("padding");
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
+  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0 &&
+      src.displacement >= -kFarthestDepth) {
     return Form("lea.esp").Set(kExpression, src.expression());
   }
   int number = 0;
@@ -208,12 +212,17 @@ Form Pop(const Subject& s) {
 // ---- arithmetic and logic -----------------------------------------------------------------
 
 Form EspArithmetic(const Subject& s) {
-  const int32_t value = s.Op(1).Signed();
-  const bool grows = (s.m == "sub"sv) == (value > 0);
-  const int32_t amount = value < 0 ? -value : value;
+  // The constant's 32 bits as a signed number: sub esp,0xfffffff0 frees 16 bytes. 0x80000000
+  // moves esp as far one way as the other: the way the instruction writes it then.
+  const Operand& constant = s.Op(1);
+  const int64_t value = constant.Signed();
+  const bool subtracts = s.m == "sub"sv;
+  const bool grows = value == INT32_MIN ? subtracts != StartsWith(constant.text, "-") : subtracts == (value > 0);
+  const int64_t amount = value < 0 ? -value : value;
   if (!grows && s.facts.removesArguments) {
     if (s.index > 0 && ApiOf(s, s.index - 1) != nullptr) {
-      return ApiRemovesForm(*ImportOfCall(s.view, s.index - 1), amount / 4, amount);
+      // The pushes' bytes: at most 64.
+      return ApiRemovesForm(*ImportOfCall(s.view, s.index - 1), static_cast<int>(amount / 4), static_cast<int>(amount));
     }
     return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
   }
@@ -227,7 +236,7 @@ Form Binary(const Subject& s) {
   const Operand& src = s.Op(1);
   if (s.IsReg(0, "esp") && s.IsImm(1) && (s.m == "add"sv || s.m == "sub"sv)) return EspArithmetic(s);
   if (s.IsReg(0, "esp") && s.IsImm(1) && s.m == "and"sv) {
-    return Form("esp.align").Set(kBytes, DecimalText(-static_cast<int64_t>(src.Signed())));
+    if (const uint32_t alignment = AlignmentOfMask(src.value)) return Form("esp.align").Set(kBytes, Bytes(alignment));
   }
   if (s.SameRegisters() && (s.m == "xor"sv || s.m == "sub"sv)) return Form("clear").Set(kTarget, s.Words(0));
   if (s.SameRegisters() && s.m == "sbb"sv) return Form("sbb.borrow").Set(kTarget, s.Words(0));
@@ -424,7 +433,7 @@ Form Return(const Subject& s) {
 
 Form Enter(const Subject& s) {
   if (s.Count() < 1 || !s.IsImm(0)) return Form();
-  return Form("enter").Set(kBytes, DecimalText(s.Op(0).value));
+  return Form("enter").Set(kBytes, Bytes(s.Op(0).value));
 }
 
 Form SetByte(const Subject& s) {

@@ -82,7 +82,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   } else if (SameWord(operand.base, "esp") && state.depthKnown) {
     fromEntry = operand.displacement - state.depth;
   } else if (SameWord(operand.base, "esp") && state.espBelowFrame) {
-    return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
+    return operand.displacement >= 0 && operand.displacement <= kFarthestDepth ? SlotKind::kLocal : SlotKind::kNone;
   } else {
     return SlotKind::kNone;
   }
@@ -91,8 +91,9 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
     argumentNumber = static_cast<int>(fromEntry / 4);
     return SlotKind::kArgument;
   }
-  if (fromEntry < 0) {
-    // Below the frame and above esp: a local. Below esp is no variable at all.
+  if (fromEntry < 0 && fromEntry >= -kFarthestDepth) {
+    // Below the frame and above esp: a local. Below esp is no variable at all, and nothing is
+    // further down than any frame reaches.
     const bool aboveEsp = SameWord(operand.base, "esp") ? operand.displacement >= 0
                                                 : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
     return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
