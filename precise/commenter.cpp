@@ -493,117 +493,49 @@ Form X87(const Subject& s) {
   return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, condition);
 }
 
-struct Family {
-  std::string_view mnemonic;
-  Handler handler;
+// The handlers by Family, in its order.
+constexpr Handler kHandlers[] = {
+    FromSimd,         // kSimd
+    X87,              // kX87
+    Move,             // kMove
+    MoveExtend,       // kMoveExtend
+    LoadAddress,      // kLoadAddress
+    Exchange,         // kExchange
+    Push,             // kPush
+    Pop,              // kPop
+    Fixed,            // kFixed
+    Binary,           // kBinary
+    Unary,            // kUnary
+    OneOperand,       // kOneOperand
+    TwoOperands,      // kTwoOperands
+    MultiplyDivide,   // kMultiplyDivide
+    Shift,            // kShift
+    DoubleShift,      // kDoubleShift
+    BitTest,          // kBitTest
+    Compare,          // kCompare
+    CompareExchange,  // kCompareExchange
+    Jump,             // kJump
+    ConditionalJump,  // kConditionalJump
+    CountedLoop,      // kCountedLoop
+    Call,             // kCall
+    Return,           // kReturn
+    Enter,            // kEnter
+    SetByte,          // kSetByte
+    ConditionalMove,  // kConditionalMove
+    StringOp,         // kStringOperation
+    Nop,              // kNop
+    Interrupt,        // kInterrupt
 };
+static_assert(std::size(kHandlers) == kFamilyCount, "a handler for every family");
 
-const Family kFamilies[] = {
-    {"mov", Move},          {"movzx", MoveExtend},    {"movsx", MoveExtend},  {"lea", LoadAddress},
-    {"xchg", Exchange},     {"push", Push},           {"pop", Pop},           {"pushad", Fixed},
-    {"popad", Fixed},       {"pushfd", Fixed},        {"popfd", Fixed},       {"add", Binary},
-    {"sub", Binary},        {"adc", Binary},          {"sbb", Binary},        {"and", Binary},
-    {"or", Binary},         {"xor", Binary},          {"inc", Unary},         {"dec", Unary},
-    {"neg", Unary},         {"not", Unary},           {"mul", MultiplyDivide}, {"imul", MultiplyDivide},
-    {"div", MultiplyDivide}, {"idiv", MultiplyDivide}, {"cdq", Fixed},         {"cwde", Fixed},
-    {"cbw", Fixed},         {"cwd", Fixed},           {"shl", Shift},         {"sal", Shift},
-    {"shr", Shift},         {"sar", Shift},           {"rol", Shift},         {"ror", Shift},
-    {"rcl", Shift},         {"rcr", Shift},           {"shld", DoubleShift},  {"shrd", DoubleShift},
-    {"bt", BitTest},        {"bts", BitTest},         {"btr", BitTest},       {"btc", BitTest},
-    {"bsf", TwoOperands},   {"bsr", TwoOperands},     {"tzcnt", TwoOperands}, {"lzcnt", TwoOperands},
-    {"popcnt", TwoOperands}, {"cmp", Compare},        {"test", Compare},      {"cmpxchg", CompareExchange},
-    {"xadd", TwoOperands},  {"jmp", Jump},            {"call", Call},         {"ret", Return},
-    {"retn", Return},       {"retf", Return},         {"leave", Fixed},       {"enter", Enter},
-    {"loop", CountedLoop},  {"loope", CountedLoop},   {"loopne", CountedLoop}, {"jecxz", CountedLoop},
-    {"movs", StringOp},     {"movsb", StringOp},      {"movsw", StringOp},    {"movsd", StringOp},
-    {"stos", StringOp},     {"stosb", StringOp},      {"stosw", StringOp},    {"stosd", StringOp},
-    {"lods", StringOp},     {"lodsb", StringOp},      {"lodsw", StringOp},    {"lodsd", StringOp},
-    {"scas", StringOp},     {"scasb", StringOp},      {"scasw", StringOp},    {"scasd", StringOp},
-    {"cmps", StringOp},     {"cmpsb", StringOp},      {"cmpsw", StringOp},    {"cmpsd", StringOp},
-    {"nop", Nop},           {"int3", Fixed},          {"hlt", Fixed},         {"cpuid", Fixed},
-    {"rdtsc", Fixed},       {"int", Interrupt},       {"ud2", Fixed},         {"cld", Fixed},
-    {"std", Fixed},         {"clc", Fixed},           {"stc", Fixed},         {"cmc", Fixed},
-    {"sahf", Fixed},        {"lahf", Fixed},          {"pause", Fixed},       {"bswap", OneOperand},
-    {"wait", Fixed},        {"fwait", Fixed},         {"cli", Fixed},         {"sti", Fixed},
-    {"xlat", Fixed},        {"int1", Fixed},          {"into", Fixed},        {"xgetbv", Fixed},
-    {"in", TwoOperands},    {"out", TwoOperands},
-    {"rdrand", OneOperand}, {"rdseed", OneOperand},   {"vzeroupper", Fixed},  {"syscall", Fixed},
-};
-
-uint32_t HashMnemonic(std::string_view m) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char c : m) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-// The families by mnemonic: an open-addressing table (an index into kFamilies + 1, 0 for a free
-// slot), built once; asked for every instruction.
-constexpr size_t kHandlerSlots = 512;
-
-const std::array<uint16_t, kHandlerSlots>& HandlerIndex() {
-  static const std::array<uint16_t, kHandlerSlots> kIndex = [] {
-    std::array<uint16_t, kHandlerSlots> index{};
-    for (size_t f = 0; f < std::size(kFamilies); ++f) {
-      size_t slot = HashMnemonic(kFamilies[f].mnemonic) & (kHandlerSlots - 1);
-      while (index[slot] != 0) slot = (slot + 1) & (kHandlerSlots - 1);
-      index[slot] = static_cast<uint16_t>(f + 1);
-    }
-    return index;
-  }();
-  return kIndex;
-}
-
-Handler FamilyHandler(std::string_view m) {
-  const std::array<uint16_t, kHandlerSlots>& index = HandlerIndex();
-  for (size_t slot = HashMnemonic(m) & (kHandlerSlots - 1); index[slot] != 0; slot = (slot + 1) & (kHandlerSlots - 1)) {
-    const Family& family = kFamilies[index[slot] - 1];
-    if (SameWord(m, family.mnemonic)) return family.handler;
-  }
-  return nullptr;
-}
-
-// The handlers of the mnemonics that the analysis tells apart, by Op. Null for kOther, and for
-// movsd, which is a string or an SSE move by its operands.
-constexpr Handler kHandlerByOp[] = {
-    nullptr,  // kOther
-    Push,     // kPush
-    Fixed,    // kPushfd
-    Pop,      // kPop
-    Fixed,    // kPopfd
-    Fixed,    // kPushad
-    Fixed,    // kPopad
-    Fixed,    // kLeave
-    Enter,    // kEnter
-    Call,     // kCall
-    Jump,     // kJmp
-    Return,   // kReturn
-    Move,     // kMov
-    nullptr,  // kMovsd
-    LoadAddress,  // kLea
-    Binary,   // kAdd
-    Binary,   // kSub
-    Binary,   // kAnd
-    Compare,  // kCmp
-    Compare,  // kTest
-    Exchange, // kXchg
-    Fixed,    // kCpuid
-};
-static_assert(std::size(kHandlerByOp) == static_cast<size_t>(Op::kCpuid) + 1, "a handler for every Op");
-
-// The mnemonic's class, worked out by the analysis, answers the questions about conditions.
+// The handler of the instruction's family; movsd with a register is the SSE move, not the string
+// instruction.
 Handler FindHandler(const Instruction& in, const MnemonicClass& c) {
-  const Handler found = FamilyHandler(in.mnemonic);
-  // movsd with an xmm register is the SSE move, not the string instruction.
-  const bool sseMove = found == StringOp && in.mnemonic == "movsd"sv &&
-                       std::any_of(in.operands.begin(), in.operands.end(),
-                                   [](const Operand& o) { return o.kind == OperandKind::kRegister; });
-  if (found != nullptr && !sseMove) return found;
-  const bool condition = c.condition != Condition::kNoCondition;
-  if (c.Has(kConditionalJump)) return ConditionalJump;
-  if (StartsWith(in.mnemonic, "set") && condition) return SetByte;
-  if (StartsWith(in.mnemonic, "cmov") && condition) return ConditionalMove;
-  if (StartsWith(in.mnemonic, "f")) return X87;
-  return FromSimd;
+  if (c.op == Op::kMovsd && std::any_of(in.operands.begin(), in.operands.end(),
+                                        [](const Operand& o) { return o.kind == OperandKind::kRegister; })) {
+    return FromSimd;
+  }
+  return kHandlers[static_cast<size_t>(c.family)];
 }
 
 }  // namespace
@@ -621,12 +553,6 @@ Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t in
   const Instruction& in = view.instructions[index];
   const InstructionFacts& facts = view.facts[index];
   const Subject subject{library, view, index, in, facts, in.mnemonic, apis, store, scratch};
-  // The mnemonics of a class are real ones, no data line's: their handler is found without
-  // reading the text again.
-  if (in.parsed) {
-    if (const Handler byOp = kHandlerByOp[static_cast<size_t>(facts.mnemonicClass.op)]) return byOp(subject);
-    if (facts.mnemonicClass.Has(kConditionalJump)) return ConditionalJump(subject);
-  }
   if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
   if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
   return FindHandler(in, facts.mnemonicClass)(subject);
