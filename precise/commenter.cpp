@@ -329,17 +329,6 @@ Form CompareExchange(const Subject& s) {
 
 // ---- conditions and jumps -------------------------------------------------------------------
 
-// Only these leave in their destination the result that ZF and SF describe; after the others
-// (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
-bool SetsResult(std::string_view m) {
-  static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
-                                                    "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
-  for (const std::string_view setter : kResultSetters) {
-    if (SameWord(m, setter)) return true;
-  }
-  return false;
-}
-
 // The condition's words: with the instruction that set the flags when it is known.
 std::string_view ConditionWords(const Subject& s) {
   const Condition condition = s.facts.mnemonicClass.condition;
@@ -349,7 +338,9 @@ std::string_view ConditionWords(const Subject& s) {
     const std::vector<Operand>& ops = setter.operands;
     const std::string_view m = setter.mnemonic;
     ConditionKind kind = ConditionKind::kFlags;  // the flags alone
-    if (SetsResult(m)) kind = ConditionKind::kResult;
+    // Only these leave in their destination the result that ZF and SF describe; after the others
+    // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
+    if (s.view.facts[static_cast<size_t>(at)].mnemonicClass.Has(kSetsResult)) kind = ConditionKind::kResult;
     if (m == "cmp"sv) kind = ConditionKind::kCmp;
     if (m == "test"sv) {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&

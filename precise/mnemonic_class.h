@@ -48,6 +48,7 @@ enum MnemonicGroup : uint16_t {
   kStringOperation = 1 << 8,   // movs, stos, lods, scas, cmps, ins, outs in all their sizes
   kWritesEbx = 1 << 9,         // cpuid, cmpxchg8b
   kCountsEcx = 1 << 10,        // jecxz, jcxz and the loops: they jump by ecx
+  kSetsResult = 1 << 11,       // leaves in its destination the result that ZF and SF describe
 };
 
 // The commenter's handler of a mnemonic: the one that says what the instruction does.
