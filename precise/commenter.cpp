@@ -1,7 +1,6 @@
 #include "precise/commenter.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <string_view>
 

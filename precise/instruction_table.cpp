@@ -92,7 +92,7 @@ const MnemonicRow kMnemonics[] = {
     {"movq",       Op::kOther,   Family::kSimd,             kKeepsFlags | kArgumentStore},
     {"movss",      Op::kOther,   Family::kSimd,             kKeepsFlags | kArgumentStore},
     {"movsd",      Op::kMovsd,   Family::kStringOperation,  kKeepsFlags | kArgumentStore | kStringOperation},
-    // Moves that may store an argument into [esp+N] before a call (and the string moves).
+    // Vector moves that may store an argument into [esp+N] before a call, and the string instructions.
     {"vmovss",     Op::kOther,   Family::kSimd,             kArgumentStore},
     {"vmovsd",     Op::kOther,   Family::kSimd,             kArgumentStore},
     {"vmovq",      Op::kOther,   Family::kSimd,             kArgumentStore},
