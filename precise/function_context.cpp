@@ -373,12 +373,6 @@ uint32_t AlignmentOfMask(uint32_t mask) {
 
 bool IsReturn(std::string_view mnemonic) { return mnemonic == "ret"sv || mnemonic == "retn"sv || mnemonic == "retf"sv; }
 
-bool IsConditionalJump(std::string_view mnemonic) { return ClassOf(mnemonic).Has(kConditionalJump); }
-
-std::string ConditionCode(std::string_view mnemonic) { return ConditionText(ClassOf(mnemonic).condition); }
-
-bool SetsFlags(const Instruction& instruction) { return ClassOf(instruction.mnemonic).Has(kSetsFlags); }
-
 const Import* HeldImport(const FunctionView& view, size_t index) {
   const InstructionFacts& facts = view.facts[index];
   const Import* import = facts.heldImport;

@@ -109,11 +109,7 @@ const Import* HeldImport(const FunctionView& view, size_t index);
 uint32_t AlignmentOfMask(uint32_t mask);
 
 // Instruction classes the analysis and the forms share.
-bool IsConditionalJump(std::string_view mnemonic);  // jcc, not jmp, jecxz or loop
-bool IsReturn(std::string_view mnemonic);              // ret, retn, retf
-// The condition code of jcc, setcc, cmovcc, fcmovcc ("e", "ne", "l", ...); empty when none.
-std::string ConditionCode(std::string_view mnemonic);
-bool SetsFlags(const Instruction& instruction);
+bool IsReturn(std::string_view mnemonic);  // ret, retn, retf
 // Alignment padding: nop, int3, lea r,[r], lea r,[r+0], mov r,r and xchg r,r of one register.
 bool IsPadding(const Instruction& instruction);
 

@@ -287,35 +287,45 @@ TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
   }
 }
 
-// What the analysis takes a mnemonic for: mnemonics the class table holds, ones it lacks (the
-// longer ones included), and the open-ended families taken by their beginning.
+// What the analysis takes a mnemonic for, as the instruction table gives it: mnemonics of a row,
+// the conditional families in every spelling, and the ones of no row (the longer ones included),
+// taken by their beginning; and the handler that comments each.
 struct MnemonicCase {
   const char* mnemonic;
   bool conditionalJump;
   const char* condition;
   bool setsFlags;
+  precise::Family family;
 };
 
+using F = precise::Family;
 const MnemonicCase kMnemonics[] = {
-    {"je", true, "e", false},           {"jnz", true, "ne", false},       {"jnbe", true, "a", false},
-    {"jpo", true, "np", false},         {"jmp", false, "", false},        {"jecxz", false, "", false},
-    {"jcxz", false, "", false},         {"jx", false, "", false},         {"loopne", false, "", false},
-    {"setnbe", false, "a", false},      {"setc", false, "b", false},      {"setx", false, "", false},
-    {"cmovpo", false, "np", false},     {"cmovnge", false, "l", false},   {"fcmovnu", false, "np", false},
-    {"fcmovnbe", false, "a", false},    {"cmp", false, "", true},         {"sahf", false, "", true},
-    {"popfd", false, "", true},         {"vucomisd", false, "", true},    {"cmpxchg8b", false, "", true},
-    {"mov", false, "", false},          {"imul", false, "", false},       {"vfmadd231pd", false, "", false},
-    {"cvttsd2si", false, "", false},    {"", false, "", false},
+    {"je", true, "e", false, F::kConditionalJump},      {"jnz", true, "ne", false, F::kConditionalJump},
+    {"jnbe", true, "a", false, F::kConditionalJump},    {"jpo", true, "np", false, F::kConditionalJump},
+    {"jmp", false, "", false, F::kJump},                {"jecxz", false, "", false, F::kCountedLoop},
+    {"jcxz", false, "", false, F::kSimd},               {"jx", false, "", false, F::kSimd},
+    {"loopne", false, "ne", false, F::kCountedLoop},    {"loop", false, "", false, F::kCountedLoop},
+    {"setnbe", false, "a", false, F::kSetByte},         {"setc", false, "b", false, F::kSetByte},
+    {"setx", false, "", false, F::kSimd},               {"cmovpo", false, "np", false, F::kConditionalMove},
+    {"cmovnge", false, "l", false, F::kConditionalMove}, {"fcmovnu", false, "np", false, F::kX87},
+    {"fcmovnbe", false, "a", false, F::kX87},           {"cmp", false, "", true, F::kCompare},
+    {"sahf", false, "", true, F::kFixed},               {"popfd", false, "", true, F::kFixed},
+    {"vucomisd", false, "", true, F::kSimd},            {"cmpxchg8b", false, "", true, F::kSimd},
+    {"fcomip", false, "", true, F::kX87},               {"mov", false, "", false, F::kMove},
+    {"movsd", false, "", false, F::kStringOperation},   {"imul", false, "", false, F::kMultiplyDivide},
+    {"vfmadd231pd", false, "", false, F::kSimd},        {"fsincos", false, "", false, F::kX87},
+    {"cvttsd2si", false, "", false, F::kSimd},          {"vzeroupper", false, "", false, F::kFixed},
+    {"", false, "", false, F::kSimd},
 };
 
 TEST(PreciseFunction, MnemonicClasses) {
   for (const MnemonicCase& c : kMnemonics) {
     SCOPED_TRACE(c.mnemonic);
-    precise::Instruction instruction;
-    instruction.mnemonic = c.mnemonic;
-    EXPECT_EQ(precise::IsConditionalJump(c.mnemonic), c.conditionalJump);
-    EXPECT_EQ(precise::ConditionCode(c.mnemonic), c.condition);
-    EXPECT_EQ(precise::SetsFlags(instruction), c.setsFlags);
+    const precise::MnemonicClass mnemonicClass = precise::ClassOf(c.mnemonic);
+    EXPECT_EQ(mnemonicClass.Has(precise::kConditionalJump), c.conditionalJump);
+    EXPECT_EQ(precise::ConditionText(mnemonicClass.condition), std::string(c.condition));
+    EXPECT_EQ(mnemonicClass.Has(precise::kSetsFlags), c.setsFlags);
+    EXPECT_EQ(mnemonicClass.family, c.family);
   }
 }
 
