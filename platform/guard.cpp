@@ -1,5 +1,6 @@
 #include "platform/guard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -14,9 +15,14 @@ void ReportFailedEntry(const char* what, bool outOfMemory) noexcept {
                                        : "\xB3\xF6\xB4\xED\xA3\xBA\xC4\xDA\xB2\xBF\xB4\xED\xCE\xF3\xA3\xAC\xD5\xE2\xB4\xCE"
                                          "\xB2\xD9\xD7\xF7\xD2\xD1\xB7\xC5\xC6\xFA";
   // Put together without the heap, which may be what ran out.
-  char message[256] = {};
-  std::strncat(message, what, sizeof message - 1);
-  std::strncat(message, rest, sizeof message - 1 - std::strlen(message));
+  char message[256];
+  size_t used = 0;
+  for (const char* part : {what, rest}) {
+    const size_t n = std::min(std::strlen(part), sizeof message - 1 - used);
+    std::memcpy(message + used, part, n);
+    used += n;
+  }
+  message[used] = '\0';
   ShowProblem(message);
 }
 
