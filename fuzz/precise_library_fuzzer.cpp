@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(out.good());
   }
   precise::PreciseLibrary fromFile;
-  FUZZ_CHECK(precise::LoadPreciseLibrary(g_folder, fromFile));
+  const precise::PreciseLoad load = precise::LoadPreciseLibrary(g_folder, fromFile);
+  FUZZ_CHECK(load == precise::PreciseLoad::kLoaded || load == precise::PreciseLoad::kUnusable);
+  FUZZ_CHECK((load == precise::PreciseLoad::kLoaded) == precise::HasUsableFormLine(fromBytes));
   FUZZ_CHECK(fromFile.templates == fromBytes.templates);
 
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(fromFile);

@@ -21,7 +21,7 @@ namespace {
 const precise::PreciseLibrary& Library() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded)) throw std::runtime_error("no precise library");
+    if (precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded) != precise::PreciseLoad::kLoaded) throw std::runtime_error("no precise library");
     return loaded;
   }();
   return library;

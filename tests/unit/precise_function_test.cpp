@@ -19,7 +19,7 @@ const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 const precise::PreciseLibrary& Shipped() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(kShippedFolder, loaded)) throw std::runtime_error("no precise library");
+    if (precise::LoadPreciseLibrary(kShippedFolder, loaded) != precise::PreciseLoad::kLoaded) throw std::runtime_error("no precise library");
     loaded.catalogue = nullptr;
     return loaded;
   }();
