@@ -1,12 +1,13 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
 // whole and in pieces that end at line ends, `quillet annotate` and `quillet walk` reading the
-// content from standard input and from a file, and `quillet check --listing` on the file.
-#include <unistd.h>
-
+// content from standard input and from a file, each with the classic engine and with
+// `--precise` (the shipped library with its API catalogue, or the library alone), and
+// `quillet check --listing` on the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,19 +15,32 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
+#include "fuzz/shipped_libraries.h"
 #include "listing/listing.h"
 #include "listing/listing_fields.h"
+#include "precise/library.h"
+#include "text/encoding.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
 
+// Where the line that starts at `begin` ends: its CR LF, LF or CR alone, or the content's end.
+size_t LineEnd(const std::string& content, size_t begin) {
+  const size_t end = content.find_first_of("\r\n", begin);
+  return end == std::string::npos ? content.size() : end;
+}
+
+size_t NextLine(const std::string& content, size_t end) {
+  if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') return end + 2;
+  return end + 1;
+}
+
 // The TEXT field of the 1-based line of the content, as the file holds it.
 std::string RawText(const std::string& content, int lineNumber) {
   size_t begin = 0;
-  for (int i = 1; i < lineNumber; ++i) begin = content.find('\n', begin) + 1;
-  size_t end = content.find('\n', begin);
-  std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int i = 1; i < lineNumber; ++i) begin = NextLine(content, LineEnd(content, begin));
+  const std::string line = content.substr(begin, LineEnd(content, begin) - begin);
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
@@ -109,20 +123,32 @@ struct ToolRun {
 
 const char* EncodingName(ListingEncoding encoding) { return encoding == ListingEncoding::Gbk ? "gbk" : "utf8"; }
 
-ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding) {
+enum class Engine { kClassic, kPrecise, kPreciseWithoutCatalogue };
+
+std::string g_listingFile;          // a scratch file for the content
+std::string g_preciseAloneFolder;   // the shipped precise library without the API catalogue
+
+// The command's arguments for the engine, without the FILE.
+std::vector<std::string> Arguments(const char* command, ListingEncoding encoding, Engine engine) {
+  std::vector<std::string> arguments = {command, "--encoding", EncodingName(encoding)};
+  if (engine != Engine::kClassic) arguments.push_back("--precise");
+  if (engine == Engine::kPreciseWithoutCatalogue) {
+    arguments.push_back("--libraries");
+    arguments.push_back(g_preciseAloneFolder);
+  }
+  return arguments;
+}
+
+ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding, Engine engine) {
   std::istringstream in(content);
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({command, "--encoding", EncodingName(encoding)}, console);
+  const int status = RunQuillet(Arguments(command, encoding, engine), console);
   return {status, out.str(), err.str()};
 }
 
-std::string g_listingFile;  // a scratch file for the content
-
-void RemoveListingFile() { std::remove(g_listingFile.c_str()); }
-
 // The same command on the content as a FILE, which the tool reads in pieces of its own.
-ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEncoding encoding) {
+ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEncoding encoding, Engine engine) {
   {
     std::ofstream file(g_listingFile, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -131,7 +157,9 @@ ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEn
   std::istringstream in;
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({command, "--encoding", EncodingName(encoding), g_listingFile}, console);
+  std::vector<std::string> arguments = Arguments(command, encoding, engine);
+  arguments.push_back(g_listingFile);
+  const int status = RunQuillet(arguments, console);
   return {status, out.str(), err.str()};
 }
 
@@ -169,12 +197,12 @@ void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructio
 // `quillet annotate` and `quillet walk` on the content as standard input: they succeed exactly when
 // the reader does (the walk also needs an instruction), and a failure prints nothing but its
 // message. annotate prints a line for every instruction, the walk at most one for each.
-void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed, size_t instructions) {
-  const ToolRun annotate = RunTool("annotate", content, encoding);
-  const ToolRun walk = RunTool("walk", content, encoding);
-  CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding), annotate);
-  CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding), walk);
-  CheckListingReport(encoding, parsed, instructions);
+void CheckEngine(const std::string& content, ListingEncoding encoding, Engine engine, bool parsed,
+                 size_t instructions) {
+  const ToolRun annotate = RunTool("annotate", content, encoding, engine);
+  const ToolRun walk = RunTool("walk", content, encoding, engine);
+  CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding, engine), annotate);
+  CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding, engine), walk);
   if (!parsed) {
     for (const ToolRun& run : {annotate, walk}) {
       FUZZ_CHECK(run.status == kExitFailure && run.out.empty());
@@ -195,14 +223,24 @@ void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed
   }
 }
 
+// The tool with the classic engine and with the precise one, with or without the catalogue as
+// `withCatalogue` says; then the listing's check.
+void CheckTool(const std::string& content, ListingEncoding encoding, bool withCatalogue, bool parsed,
+               size_t instructions) {
+  CheckEngine(content, encoding, Engine::kClassic, parsed, instructions);
+  CheckEngine(content, encoding, withCatalogue ? Engine::kPrecise : Engine::kPreciseWithoutCatalogue, parsed,
+              instructions);
+  CheckListingReport(encoding, parsed, instructions);
+}
+
 // The reader's checks in both encodings; the tool, which costs far more, in the one `withTool` picks.
-void Check(const std::string& content, ListingEncoding encoding, bool withTool) {
+void Check(const std::string& content, ListingEncoding encoding, bool withTool, bool withCatalogue) {
   std::vector<ListingLine> lines;
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
   CheckPieces(content, encoding, lines, parsed ? std::string() : error);
   CheckLighterReadings(content, encoding, lines, parsed ? std::string() : error);
-  if (withTool) CheckTool(content, encoding, parsed, lines.size());
+  if (withTool) CheckTool(content, encoding, withCatalogue, parsed, lines.size());
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
@@ -217,6 +255,8 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool) 
     FUZZ_CHECK(line.lineNumber > previousLine);
     previousLine = line.lineNumber;
     FUZZ_CHECK(line.text.find('\0') == std::string::npos && line.text.find('\n') == std::string::npos);
+    // A CR alone ends a line as LF and CR LF do (or the file is refused): never one giant line.
+    FUZZ_CHECK(line.text.find('\r') == std::string::npos);
     const std::string raw = RawText(content, line.lineNumber);
     // Code page 936 passes through; UTF-8 comes back as the same UTF-8.
     FUZZ_CHECK(encoding == ListingEncoding::Gbk ? line.text == raw : Cp936ToUtf8(line.text) == raw);
@@ -226,20 +266,28 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool) 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quillet-listing-fuzz-XXXXXX";
-  const int fd = mkstemp(&name[0]);
-  if (fd < 0) std::abort();
-  close(fd);
-  g_listingFile = name;
-  std::atexit(RemoveListingFile);
+  g_listingFile = ScratchFolder() + "/listing.txt";
+  // A folder with the precise library and no catalogue beside it.
+  g_preciseAloneFolder = ScratchFolder() + "/precise-alone";
+  std::filesystem::create_directory(g_preciseAloneFolder);
+  const std::string name = Cp936ToUtf8(precise::kPreciseLibraryFileName);
+  std::error_code error;
+  std::filesystem::copy_file(Cp936ToUtf8(ShippedLibraryFolder()) + "/" + name, g_preciseAloneFolder + "/" + name,
+                             error);
+  if (error) {
+    std::fprintf(stderr, "cannot copy the shipped precise library: %s\n", error.message().c_str());
+    std::abort();
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   CheckFieldScan(content);
-  Check(content, ListingEncoding::Gbk, size % 2 == 0);
-  Check(content, ListingEncoding::Utf8, size % 2 == 1);
+  // The tool, which costs far more, in one encoding, and the precise engine with or without the
+  // catalogue, each picked by the size.
+  const bool withCatalogue = size % 4 < 2;
+  Check(content, ListingEncoding::Gbk, size % 2 == 0, withCatalogue);
+  Check(content, ListingEncoding::Utf8, size % 2 == 1, withCatalogue);
   return 0;
 }

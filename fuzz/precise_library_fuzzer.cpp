@@ -1,8 +1,6 @@
 // The precise library loader on any file content, from memory and through a real file in a
 // folder; then its check, and a function commented with it. A comment from any library never
 // holds an unfilled placeholder: a line that cannot be filled is not used.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
 #include "platform/platform.h"
 #include "precise/commenter.h"
 #include "precise/form.h"
@@ -28,8 +27,6 @@ const char* const kFunction[] = {
     "lock xadd dword ptr ds:[ecx],eax", "fld qword ptr ss:[ebp+0xc]", "vaddps ymm0,ymm1,ymm2", "(bad)",
     "mov eax,[", "leave", "retn 0x8",
 };
-
-std::string g_folder;  // a scratch folder for the library file
 
 // A "{" or "}" that is a character of its own, not the trail byte of a double-byte one.
 bool HasBrace(const std::string& text) {
@@ -51,19 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const precise::PreciseLibrary fromBytes = precise::PreciseLibraryFromBytes(bytes);
   for (const precise::LibraryLine& line : fromBytes.lines) FUZZ_CHECK(line.number > 0);
 
-  if (g_folder.empty()) {
-    char pattern[] = "/tmp/quillet-precise-fuzz-XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern) != nullptr);
-    g_folder = pattern;
-  }
+  // The loader takes the folder in code page 936; the file's name on disk is as its conversion
+  // makes it.
+  static std::string folder;
+  if (folder.empty()) FUZZ_CHECK(Utf8ToCp936Strict(ScratchFolder(), folder));
   {
-    // The file's name on disk as the loader's conversion makes it.
-    std::ofstream out(Cp936ToUtf8(g_folder + "/" + precise::kPreciseLibraryFileName), std::ios::binary | std::ios::trunc);
+    std::ofstream out(ScratchFolder() + "/" + Cp936ToUtf8(precise::kPreciseLibraryFileName),
+                      std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     FUZZ_CHECK(out.good());
   }
   precise::PreciseLibrary fromFile;
-  FUZZ_CHECK(precise::LoadPreciseLibrary(g_folder, fromFile));
+  FUZZ_CHECK(precise::LoadPreciseLibrary(folder, fromFile));
   FUZZ_CHECK(fromFile.templates == fromBytes.templates);
 
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(fromFile);
