@@ -8,8 +8,8 @@
 //                text ends there), then the memory bytes.
 // Every pause that acts writes one comment (into the comment column or the status line) that is
 // the whole comment cut to the host's limit, and one window line with the whole comment; the
-// comment begins with the precise engine's sentence, is valid code page 936 whenever the text is,
-// and reads the memory at most twice.
+// comment begins with the precise engine's sentence (at most 60 characters for an instruction of
+// up to 40), is valid code page 936 whenever the text is, and reads the memory at most twice.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +41,9 @@ constexpr uint8_t kSecondPause = 1 << 4;    // a second pause at the same place
 constexpr int kReasonShift = 5;             // bits 5-7: the pause reason's low bits
 
 constexpr size_t kHeaderSize = 45;
+
+constexpr int kLongestSentence = 60;
+constexpr int kOrdinaryText = 40;
 
 const precise::PreciseLibrary& Shipped() {
   static const precise::PreciseLibrary library = [] {
@@ -239,7 +242,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The sentence first, then the values; a conditional jump ends with whether it jumps.
   const std::string sentence = Sentence(library, text, registers.eip);
   FUZZ_CHECK(comment.compare(0, sentence.size(), sentence) == 0);
-  if (getenv("LIVE_N") && DisplayLength(text) <= atoi(getenv("LIVE_N"))) FUZZ_CHECK(DisplayLength(sentence) <= 60);
+  // The sentence keeps to the comments' 60 characters for an instruction of ordinary length (a
+  // longer operand may be quoted whole).
+  if (DisplayLength(text) <= kOrdinaryText) FUZZ_CHECK(DisplayLength(sentence) <= kLongestSentence);
   const std::string mnemonic(precise::ParseInstruction(text).mnemonic);
   if (live::PredictJump(mnemonic, registers) != live::JumpPrediction::kNotAJump) {
     FUZZ_CHECK(EndsWith(comment, "\xBB\xE1\xCC\xF8\xD7\xAA") || EndsWith(comment, "\xB2\xBB\xCC\xF8\xD7\xAA"));
