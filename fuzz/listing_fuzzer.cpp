@@ -1,8 +1,9 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
 // whole and in pieces that end at line ends, `quillet annotate` and `quillet walk` reading the
 // content from standard input and from a file, each with the classic engine and with
-// `--precise` (the shipped library with its API catalogue, or the library alone), and
-// `quillet check --listing` on the file.
+// `--precise` (with an API catalogue or without), and `quillet check --listing` on the file. The
+// tool reads the shipped libraries from a folder of the fuzzer's own, with a few functions of the
+// shipped catalogue: the whole catalogue, read for every run, would take most of the time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,12 +13,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "fuzz/shipped_libraries.h"
 #include "listing/listing.h"
+#include "libraries/api_catalogue.h"
 #include "listing/listing_fields.h"
 #include "precise/library.h"
 #include "text/encoding.h"
@@ -126,16 +129,15 @@ const char* EncodingName(ListingEncoding encoding) { return encoding == ListingE
 enum class Engine { kClassic, kPrecise, kPreciseWithoutCatalogue };
 
 std::string g_listingFile;          // a scratch file for the content
+std::string g_librariesFolder;      // the shipped libraries and a small API catalogue
 std::string g_preciseAloneFolder;   // the shipped precise library without the API catalogue
 
 // The command's arguments for the engine, without the FILE.
 std::vector<std::string> Arguments(const char* command, ListingEncoding encoding, Engine engine) {
-  std::vector<std::string> arguments = {command, "--encoding", EncodingName(encoding)};
+  std::vector<std::string> arguments = {command, "--encoding", EncodingName(encoding), "--libraries",
+                                        engine == Engine::kPreciseWithoutCatalogue ? g_preciseAloneFolder
+                                                                                   : g_librariesFolder};
   if (engine != Engine::kClassic) arguments.push_back("--precise");
-  if (engine == Engine::kPreciseWithoutCatalogue) {
-    arguments.push_back("--libraries");
-    arguments.push_back(g_preciseAloneFolder);
-  }
   return arguments;
 }
 
@@ -185,7 +187,9 @@ void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructio
   std::istringstream in;
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({"check", "--encoding", EncodingName(encoding), "--listing", g_listingFile}, console);
+  const int status = RunQuillet(
+      {"check", "--encoding", EncodingName(encoding), "--libraries", g_librariesFolder, "--listing", g_listingFile},
+      console);
   if (!parsed) {
     FUZZ_CHECK(status == kExitFailure && out.str().empty() && !err.str().empty());
     return;
@@ -263,21 +267,51 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool, 
   }
 }
 
+void CopyOrStop(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, error);
+  if (error) {
+    std::fprintf(stderr, "cannot copy %s: %s\n", from.c_str(), error.message().c_str());
+    std::abort();
+  }
+}
+
+// The catalogue's lines about a few functions (a stdcall one with many parameters, one with one,
+// a variadic one, one without a prototype), and its types and aliases.
+std::string SmallCatalogue(const std::string& whole) {
+  static const char* const kKept[] = {" CreateFile ", " CreateFileA ", " Sleep ", " printf ", " free ", " MessageBoxA "};
+  const std::string type = "\xC0\xE0\xD0\xCD ", alias = "\xB1\xF0\xC3\xFB ";  // "类型 ", "别名 "
+  std::string small;
+  for (size_t begin = 0; begin < whole.size();) {
+    size_t end = whole.find('\n', begin);
+    end = end == std::string::npos ? whole.size() : end + 1;
+    const std::string_view line(whole.data() + begin, end - begin);
+    bool keep = line.rfind(type, 0) == 0 || line.rfind(alias, 0) == 0;
+    for (const char* name : kKept) keep = keep || line.find(name) != std::string_view::npos;
+    if (keep) small.append(line);
+    begin = end;
+  }
+  return small;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_listingFile = ScratchFolder() + "/listing.txt";
-  // A folder with the precise library and no catalogue beside it.
+  const std::filesystem::path shipped = Cp936ToUtf8(ShippedLibraryFolder());
+  const std::string catalogueName = Cp936ToUtf8(kApiCatalogueFileName);
+  const std::string preciseName = Cp936ToUtf8(precise::kPreciseLibraryFileName);
+  g_librariesFolder = ScratchFolder() + "/libraries";
+  std::filesystem::create_directory(g_librariesFolder);
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(shipped)) {
+    if (entry.path().filename() != catalogueName) CopyOrStop(entry.path(), g_librariesFolder / entry.path().filename());
+  }
+  std::ifstream in(shipped / catalogueName, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(g_librariesFolder + "/" + catalogueName, std::ios::binary) << SmallCatalogue(whole);
   g_preciseAloneFolder = ScratchFolder() + "/precise-alone";
   std::filesystem::create_directory(g_preciseAloneFolder);
-  const std::string name = Cp936ToUtf8(precise::kPreciseLibraryFileName);
-  std::error_code error;
-  std::filesystem::copy_file(Cp936ToUtf8(ShippedLibraryFolder()) + "/" + name, g_preciseAloneFolder + "/" + name,
-                             error);
-  if (error) {
-    std::fprintf(stderr, "cannot copy the shipped precise library: %s\n", error.message().c_str());
-    std::abort();
-  }
+  CopyOrStop(shipped / preciseName, g_preciseAloneFolder + "/" + preciseName);
   return 0;
 }
 

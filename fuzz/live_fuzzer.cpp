@@ -66,6 +66,21 @@ const precise::PreciseLibrary& WithoutCatalogue() {
   return library;
 }
 
+// The library without its lines and templates as read, which only its check looks at: the
+// session is handed a copy for each input, and copying those would take most of the run. The
+// comments it makes are compared with the whole library's.
+const precise::PreciseLibrary& ForSession(bool withCatalogue) {
+  static const auto lean = [](const precise::PreciseLibrary& whole) {
+    precise::PreciseLibrary copy = whole;
+    copy.lines.clear();
+    copy.lines.shrink_to_fit();
+    copy.templates.clear();
+    return copy;
+  };
+  static const precise::PreciseLibrary with = lean(Shipped()), without = lean(WithoutCatalogue());
+  return withCatalogue ? with : without;
+}
+
 uint32_t Read32(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
@@ -208,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMemory memory(memoryBytes, memorySize, base, switches & kAllReadable);
   FuzzHost host(memory, registers.eip, hasText ? &text : nullptr, usersComment);
   live::LiveSession session;
-  session.TurnOn(library);
+  session.TurnOn(ForSession(switches & kWithCatalogue));
   const int pauses = switches & kSecondPause ? 2 : 1;
   for (int pause = 1; pause <= pauses; ++pause) {
     memory.reads = 0;
