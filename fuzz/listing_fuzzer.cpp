@@ -19,8 +19,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "fuzz/shipped_libraries.h"
-#include "listing/listing.h"
 #include "libraries/api_catalogue.h"
+#include "listing/listing.h"
 #include "listing/listing_fields.h"
 #include "precise/library.h"
 #include "text/encoding.h"
@@ -28,22 +28,16 @@
 
 namespace {
 
-// Where the line that starts at `begin` ends: its CR LF, LF or CR alone, or the content's end.
-size_t LineEnd(const std::string& content, size_t begin) {
-  const size_t end = content.find_first_of("\r\n", begin);
-  return end == std::string::npos ? content.size() : end;
-}
-
-size_t NextLine(const std::string& content, size_t end) {
-  if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') return end + 2;
-  return end + 1;
-}
-
-// The TEXT field of the 1-based line of the content, as the file holds it.
+// The TEXT field of the 1-based line of the content, as the file holds it. A line ends at a line
+// feed, a CR and a line feed, or a CR alone.
 std::string RawText(const std::string& content, int lineNumber) {
   size_t begin = 0;
-  for (int i = 1; i < lineNumber; ++i) begin = NextLine(content, LineEnd(content, begin));
-  const std::string line = content.substr(begin, LineEnd(content, begin) - begin);
+  for (int i = 1; i < lineNumber; ++i) {
+    begin = content.find_first_of("\r\n", begin);
+    begin += content.compare(begin, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  const size_t end = content.find_first_of("\r\n", begin);
+  const std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
@@ -60,8 +54,9 @@ void CheckPieces(const std::string& content, ListingEncoding encoding, const std
   std::vector<ListingLine> lines;
   ListingLine line;
   for (size_t begin = 0; begin <= content.size();) {
-    const size_t newline = content.find('\n', begin);
-    const size_t end = newline == std::string::npos ? content.size() : newline + 1;
+    // The line's end: a line feed, or a CR with its line feed if one follows.
+    size_t end = content.find_first_of("\r\n", begin);
+    end = end == std::string::npos ? content.size() : end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     std::unique_ptr<char[]> piece(new char[end - begin]);
     std::copy(content.begin() + static_cast<std::ptrdiff_t>(begin), content.begin() + static_cast<std::ptrdiff_t>(end),
               piece.get());
@@ -258,9 +253,7 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool, 
     end = static_cast<uint64_t>(line.address) + line.bytes.size();
     FUZZ_CHECK(line.lineNumber > previousLine);
     previousLine = line.lineNumber;
-    FUZZ_CHECK(line.text.find('\0') == std::string::npos && line.text.find('\n') == std::string::npos);
-    // A CR alone ends a line as LF and CR LF do (or the file is refused): never one giant line.
-    FUZZ_CHECK(line.text.find('\r') == std::string::npos);
+    FUZZ_CHECK(line.text.find_first_of(std::string("\0\r\n", 3)) == std::string::npos);
     const std::string raw = RawText(content, line.lineNumber);
     // Code page 936 passes through; UTF-8 comes back as the same UTF-8.
     FUZZ_CHECK(encoding == ListingEncoding::Gbk ? line.text == raw : Cp936ToUtf8(line.text) == raw);
