@@ -48,7 +48,8 @@ constexpr int kOrdinaryText = 40;
 const precise::PreciseLibrary& Shipped() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(ShippedLibraryFolder(), loaded) || !loaded.catalogue) {
+    precise::LoadPreciseLibrary(ShippedLibraryFolder(), loaded);
+    if (loaded.index.empty() || !loaded.catalogue) {
       std::fprintf(stderr, "the precise library or the API catalogue is missing beside the fuzzer\n");
       std::abort();
     }

@@ -28,6 +28,8 @@ const char* const kFunction[] = {
     "mov eax,[", "leave", "retn 0x8",
 };
 
+std::string g_folder;  // a scratch folder for the library file (code page 936, as the loader takes it)
+
 // A "{" or "}" that is a character of its own, not the trail byte of a double-byte one.
 bool HasBrace(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -48,18 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const precise::PreciseLibrary fromBytes = precise::PreciseLibraryFromBytes(bytes);
   for (const precise::LibraryLine& line : fromBytes.lines) FUZZ_CHECK(line.number > 0);
 
-  // The loader takes the folder in code page 936; the file's name on disk is as its conversion
-  // makes it.
-  static std::string folder;
-  if (folder.empty()) FUZZ_CHECK(Utf8ToCp936Strict(ScratchFolder(), folder));
+  if (g_folder.empty()) FUZZ_CHECK(Utf8ToCp936Strict(ScratchFolder(), g_folder));
   {
-    std::ofstream out(ScratchFolder() + "/" + Cp936ToUtf8(precise::kPreciseLibraryFileName),
-                      std::ios::binary | std::ios::trunc);
+    // The file's name on disk as the loader's conversion makes it.
+    std::ofstream out(Cp936ToUtf8(g_folder + "/" + precise::kPreciseLibraryFileName), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     FUZZ_CHECK(out.good());
   }
   precise::PreciseLibrary fromFile;
-  FUZZ_CHECK(precise::LoadPreciseLibrary(folder, fromFile));
+  FUZZ_CHECK(precise::LoadPreciseLibrary(g_folder, fromFile));
   FUZZ_CHECK(fromFile.templates == fromBytes.templates);
 
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(fromFile);
