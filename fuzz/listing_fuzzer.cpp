@@ -1,9 +1,10 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
 // whole and in pieces that end at line ends, `quillet annotate` and `quillet walk` reading the
-// content from standard input and from a file, each with the classic engine and with
-// `--precise` (with an API catalogue or without), and `quillet check --listing` on the file. The
-// tool reads the shipped libraries from a folder of the fuzzer's own, with a few functions of the
-// shipped catalogue: the whole catalogue, read for every run, would take most of the time.
+// content from standard input and from a file, with the classic engine and with `--precise` (with
+// an API catalogue and without; all three for a short content, one for a longer one), and
+// `quillet check --listing` on the file. The tool reads the shipped libraries from a folder of the
+// fuzzer's own, with a few functions of the shipped catalogue: the whole catalogue, read for every
+// run, would take most of the time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -123,6 +124,8 @@ const char* EncodingName(ListingEncoding encoding) { return encoding == ListingE
 
 enum class Engine { kClassic, kPrecise, kPreciseWithoutCatalogue };
 
+constexpr size_t kShortContent = 256;
+
 std::string g_listingFile;          // a scratch file for the content
 std::string g_librariesFolder;      // the shipped libraries and a small API catalogue
 std::string g_preciseAloneFolder;   // the shipped precise library without the API catalogue
@@ -196,12 +199,12 @@ void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructio
 // `quillet annotate` and `quillet walk` on the content as standard input: they succeed exactly when
 // the reader does (the walk also needs an instruction), and a failure prints nothing but its
 // message. annotate prints a line for every instruction, the walk at most one for each.
-void CheckEngine(const std::string& content, ListingEncoding encoding, Engine engine, bool parsed,
-                 size_t instructions) {
+void CheckTool(const std::string& content, ListingEncoding encoding, Engine engine, bool parsed, size_t instructions) {
   const ToolRun annotate = RunTool("annotate", content, encoding, engine);
   const ToolRun walk = RunTool("walk", content, encoding, engine);
   CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding, engine), annotate);
   CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding, engine), walk);
+  CheckListingReport(encoding, parsed, instructions);
   if (!parsed) {
     for (const ToolRun& run : {annotate, walk}) {
       FUZZ_CHECK(run.status == kExitFailure && run.out.empty());
@@ -222,24 +225,16 @@ void CheckEngine(const std::string& content, ListingEncoding encoding, Engine en
   }
 }
 
-// The tool with the classic engine and with the precise one, with or without the catalogue as
-// `withCatalogue` says; then the listing's check.
-void CheckTool(const std::string& content, ListingEncoding encoding, bool withCatalogue, bool parsed,
-               size_t instructions) {
-  CheckEngine(content, encoding, Engine::kClassic, parsed, instructions);
-  CheckEngine(content, encoding, withCatalogue ? Engine::kPrecise : Engine::kPreciseWithoutCatalogue, parsed,
-              instructions);
-  CheckListingReport(encoding, parsed, instructions);
-}
-
 // The reader's checks in both encodings; the tool, which costs far more, in the one `withTool` picks.
-void Check(const std::string& content, ListingEncoding encoding, bool withTool, bool withCatalogue) {
+void Check(const std::string& content, ListingEncoding encoding, bool withTool, const std::vector<Engine>& engines) {
   std::vector<ListingLine> lines;
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
   CheckPieces(content, encoding, lines, parsed ? std::string() : error);
   CheckLighterReadings(content, encoding, lines, parsed ? std::string() : error);
-  if (withTool) CheckTool(content, encoding, withCatalogue, parsed, lines.size());
+  if (withTool) {
+    for (const Engine engine : engines) CheckTool(content, encoding, engine, parsed, lines.size());
+  }
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
@@ -311,10 +306,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   CheckFieldScan(content);
-  // The tool, which costs far more, in one encoding, and the precise engine with or without the
-  // catalogue, each picked by the size.
-  const bool withCatalogue = size % 4 < 2;
-  Check(content, ListingEncoding::Gbk, size % 2 == 0, withCatalogue);
-  Check(content, ListingEncoding::Utf8, size % 2 == 1, withCatalogue);
+  // The tool, which costs far more, in one encoding, picked by the size; with every engine on a
+  // short content (a seed of a few lines), else with one, picked by the size too.
+  std::vector<Engine> engines = {Engine::kClassic, Engine::kPrecise, Engine::kPreciseWithoutCatalogue};
+  if (size > kShortContent) engines = {engines[size / 2 % 3]};
+  Check(content, ListingEncoding::Gbk, size % 2 == 0, engines);
+  Check(content, ListingEncoding::Utf8, size % 2 == 1, engines);
   return 0;
 }
