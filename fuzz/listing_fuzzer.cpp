@@ -20,13 +20,16 @@
 
 namespace {
 
-// The TEXT field of the 1-based line of the content, as the file holds it.
+// The TEXT field of the 1-based line of the content, as the file holds it. A line ends at a line
+// feed, a CR and a line feed, or a CR alone.
 std::string RawText(const std::string& content, int lineNumber) {
   size_t begin = 0;
-  for (int i = 1; i < lineNumber; ++i) begin = content.find('\n', begin) + 1;
-  size_t end = content.find('\n', begin);
-  std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int i = 1; i < lineNumber; ++i) {
+    begin = content.find_first_of("\r\n", begin);
+    begin += content.compare(begin, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  const size_t end = content.find_first_of("\r\n", begin);
+  const std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
@@ -43,8 +46,9 @@ void CheckPieces(const std::string& content, ListingEncoding encoding, const std
   std::vector<ListingLine> lines;
   ListingLine line;
   for (size_t begin = 0; begin <= content.size();) {
-    const size_t newline = content.find('\n', begin);
-    const size_t end = newline == std::string::npos ? content.size() : newline + 1;
+    // The line's end: a line feed, or a CR with its line feed if one follows.
+    size_t end = content.find_first_of("\r\n", begin);
+    end = end == std::string::npos ? content.size() : end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     std::unique_ptr<char[]> piece(new char[end - begin]);
     std::copy(content.begin() + static_cast<std::ptrdiff_t>(begin), content.begin() + static_cast<std::ptrdiff_t>(end),
               piece.get());
@@ -216,7 +220,7 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool) 
     end = static_cast<uint64_t>(line.address) + line.bytes.size();
     FUZZ_CHECK(line.lineNumber > previousLine);
     previousLine = line.lineNumber;
-    FUZZ_CHECK(line.text.find('\0') == std::string::npos && line.text.find('\n') == std::string::npos);
+    FUZZ_CHECK(line.text.find_first_of(std::string("\0\r\n", 3)) == std::string::npos);
     const std::string raw = RawText(content, line.lineNumber);
     // Code page 936 passes through; UTF-8 comes back as the same UTF-8.
     FUZZ_CHECK(encoding == ListingEncoding::Gbk ? line.text == raw : Cp936ToUtf8(line.text) == raw);

@@ -50,6 +50,7 @@ std::vector<Seen> ReadThroughInput(const std::string& file, ListingEncoding enco
   std::vector<Seen> seen;
   ok = input.Open() && input.ForEachLine([&](ListingLine& l) {
     seen.push_back({l.address, l.bytes, l.text, l.lineNumber});
+    return true;
   });
   err = errors.str();
   return seen;
@@ -108,7 +109,10 @@ TEST(ListingReader, CheckingAgreesWithReadingAtTheEdgesOfALine) {
       {"1\t90\t\r\n", "", ""},                                    // an empty text before CR LF
       {"1\t90\r\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},  // the CR is no field end
       {"1\t90\n2\t90\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
-      {"1\t9\r0\tnop\n", "line 1: the dump holds a character that is not a hex digit, a blank or ':'", ""},
+      {"1\t9\r0\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},  // a CR alone ends a line
+      {"1\t9\r\r\n0\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
+      {"1\t90\tnop\r\r\n2\t90\tretn\r", "", "retn"},  // an empty line between; a CR alone at the end
+      {"1\t90\tnop\r;\tnote\r\n3\t90\tnop\rx\n", "line 4: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
       {"; a\tcomment\tline\n\n1\t90\tnop\tand a tab\n", "", "nop\tand a tab"},
       {"1\t90\tnop\r\n2\t90\tretn", "", "retn"},              // no line feed at the end
       {"1\t9090\tnop\n2\t90\tnop\n", "line 2: the address lies inside the previous instruction", ""},
@@ -136,7 +140,7 @@ TEST(ListingInput, AFileThatCannotBeRead) {
   std::string err;
   ReadThroughInput(folder.PathOf("absent.lst"), ListingEncoding::Gbk, ok, err);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(err, "quillet: cannot read " + folder.PathOf("absent.lst") + "\n");
+  EXPECT_EQ(err, "quillet: cannot read " + folder.PathOf("absent.lst") + ": no such file\n");
 }
 
 }  // namespace

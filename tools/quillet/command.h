@@ -1,6 +1,7 @@
 // One command of the tool `quillet`: its name, its usage line and the function that runs it.
 #pragma once
 
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -10,11 +11,14 @@ struct Console {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // Standard input as a C stream, when the tool runs as a program: read from there, so that a read
+  // error shows (`in` would take it for the end). Null: `in` is read.
+  std::FILE* inFile = nullptr;
 };
 
 // Exit statuses of every command.
 constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;  // a missing library, an unreadable or ill-formed input
+constexpr int kExitFailure = 1;  // a missing library, an unreadable or ill-formed input, a failed write
 constexpr int kExitUsage = 2;    // wrong arguments
 
 struct Command {

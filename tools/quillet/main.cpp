@@ -1,5 +1,6 @@
 // Entry of the command-line tool. The arguments reach the tool as UTF-8 on every system, and the
 // standard streams carry bytes unchanged (no line-end translation on Windows).
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,13 +21,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments.push_back(Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
   }
-  Console console{std::cin, std::cout, std::cerr};
+  Console console{std::cin, std::cout, std::cerr, stdin};
   return RunQuillet(arguments, console);
 }
 #else
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  Console console{std::cin, std::cout, std::cerr};
+  Console console{std::cin, std::cout, std::cerr, stdin};
   return RunQuillet(arguments, console);
 }
 #endif
