@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "tests/support/temp_folder.h"
@@ -22,14 +23,14 @@ struct Seen {
   }
 };
 
-// About 1.3 MiB: several pieces, lines of every ending, a line far longer than a piece, and no
-// line feed after the last line.
+// About 1.3 MiB: several pieces, lines of every ending (LF, CR LF, a CR alone), a line far longer
+// than a piece, and no line feed after the last line.
 std::string LargeListing() {
   std::ostringstream out;
   uint32_t address = 0x401000;
   for (int i = 0; i < 30000; ++i, address += 2) {
     out << std::hex << address << "\t8B" << (i % 2 ? "EC" : " EC") << "\tmov ebp,esp ; " << std::dec << i
-        << (i % 3 ? "\r\n" : "\n");
+        << (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     if (i % 1000 == 0) out << "; a comment\n\n";
     if (i == 12000) {
       out << std::hex << (address += 2) << "\t90\tnop " << std::string(600 * 1024, 'x') << "\n";
@@ -79,8 +80,11 @@ TEST(ListingInput, AnIllFormedLineFarIntoTheFileIsNamedAndNothingIsPrinted) {
   TempFolder folder;
   std::string content = LargeListing();
   // Break the last line: its number counts every line before it, across all pieces.
-  const size_t lastLine = content.rfind('\n') + 1;
-  const int lastNumber = static_cast<int>(std::count(content.begin(), content.end(), '\n')) + 1;
+  const size_t lastLine = content.find_last_of("\r\n") + 1;
+  int lastNumber = 1;
+  for (size_t i = 0; i < content.size(); ++i) {
+    lastNumber += content[i] == '\n' || (content[i] == '\r' && content.compare(i, 2, "\r\n") != 0);
+  }
   content.replace(lastLine, content.find('\t', lastLine) - lastLine, "4G");
   folder.Write("broken.lst", content);
 
@@ -97,6 +101,47 @@ TEST(ListingInput, AnIllFormedLineFarIntoTheFileIsNamedAndNothingIsPrinted) {
   EXPECT_EQ(RunQuillet({"annotate", "--encoding", "gbk", folder.PathOf("broken.lst")}, console), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(errors.str(), err);
+}
+
+// The tool reads a file 256 KiB at a time. A line end whose CR is the last byte of a read is one
+// line end, whether its line feed comes with the next read or none follows: the lines and their
+// numbers are those of the whole listing.
+TEST(ListingInput, ALineEndAtTheLastByteOfARead) {
+  constexpr size_t kRead = 256 * 1024;
+  for (const char* lineEnd : {"\r\n", "\r"}) {
+    SCOPED_TRACE(lineEnd[1] == '\n' ? "CR LF" : "CR");
+    std::string content;
+    uint32_t address = 0x401000;
+    char head[16];
+    auto nextHead = [&] {
+      std::snprintf(head, sizeof head, "%08X\t90\t", static_cast<unsigned>(address++));
+      return std::string(head);
+    };
+    while (content.size() < kRead - 100) content += nextHead() + "nop\n";
+    const std::string padded = nextHead();
+    content += padded + std::string(kRead - 1 - content.size() - padded.size(), 'x') + lineEnd;
+    ASSERT_EQ(content[kRead - 1], '\r');
+    for (int i = 0; i < 10; ++i) content += nextHead() + "nop\n";
+    content += "4G\t90\tnop\n";  // ill-formed: its number counts every line before it
+
+    TempFolder folder;
+    folder.Write("edge.lst", content);
+    std::vector<ListingLine> whole;
+    std::string wholeError;
+    EXPECT_FALSE(ParseListing(content, ListingEncoding::Gbk, whole, wholeError));
+    bool ok = true;
+    std::string err;
+    const std::vector<Seen> seen = ReadThroughInput(folder.PathOf("edge.lst"), ListingEncoding::Gbk, ok, err);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "quillet: " + folder.PathOf("edge.lst") + ": " + wholeError + "\n");
+    content.erase(content.rfind("4G"));
+    ASSERT_TRUE(ParseListing(content, ListingEncoding::Gbk, whole, wholeError)) << wholeError;
+    ASSERT_EQ(seen.size(), whole.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].lineNumber, whole[i].lineNumber) << i;
+      EXPECT_EQ(seen[i].text, whole[i].text) << i;
+    }
+  }
 }
 
 TEST(ListingReader, CheckingAgreesWithReadingAtTheEdgesOfALine) {
