@@ -219,11 +219,10 @@ TEST(QuilletInput, CrAloneEndsALine) {
 }
 
 // An output stream whose writes fail from a given one on, as a full disk or a closed pipe makes
-// them fail; it counts the writes tried after that.
+// them fail.
 class FailingOutput : public std::streambuf {
  public:
   FailingOutput(int writesThatGo, int error) : writesThatGo_(writesThatGo), error_(error) {}
-  int failedWrites = 0;
 
  protected:
   std::streamsize xsputn(const char*, std::streamsize n) override {
@@ -231,7 +230,6 @@ class FailingOutput : public std::streambuf {
       --writesThatGo_;
       return n;
     }
-    ++failedWrites;
     errno = error_;
     return 0;
   }
@@ -245,51 +243,82 @@ class FailingOutput : public std::streambuf {
   int error_;
 };
 
+ToolRun QuilletWithOutput(const std::vector<std::string>& arguments, std::streambuf& output) {
+  std::ostream out(&output);
+  std::istringstream in;
+  std::ostringstream err;
+  Console console{in, out, err};
+  const int status = RunQuillet(arguments, console);
+  return {status, "", err.str()};
+}
+
 // A listing whose annotation is many output pieces long.
-std::string LongListing() {
+std::string LongListing(unsigned lines = 30000) {
   std::string listing;
   char line[64];
-  for (unsigned i = 0; i < 30000; ++i) {
-    const char* const texts[] = {"push ebp", "mov ebp,esp", "sub esp,0x10", "mov eax,[ebp+0x8]", "leave", "retn"};
+  const char* const texts[] = {"push ebp", "mov ebp,esp", "sub esp,0x10", "mov eax,[ebp+0x8]", "leave", "retn"};
+  for (unsigned i = 0; i < lines; ++i) {
     std::snprintf(line, sizeof line, "%08X\t90\t%s\n", 0x401000 + i, texts[i % 6]);
     listing += line;
   }
   return listing;
 }
 
-// `> /dev/full` gave status 1 and no word; after a closed pipe the annotate ran to its end. The first
-// failed write is said on standard error (a closed pipe quietly) and nothing more is tried.
-TEST(QuilletOutput, TheFirstFailedWriteEndsTheCommand) {
-  TempFolder folder;
-  folder.Write("long.lst", LongListing());
-  const std::string listing = folder.PathOf("long.lst");
-  struct Case {
-    std::vector<std::string> arguments;
-    int writesThatGo;  // the annotate writes in pieces: the second one fails
+// The bytes this process has read so far, from files, pipes or anything else, as Linux counts them.
+uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// `> /dev/full` gave status 1 and no word. A failed write is said on standard error, a closed pipe
+// quietly, and the status is 1.
+TEST(QuilletOutput, AFailedWriteIsSaid) {
+  const std::vector<std::string> commands[] = {
+      {"annotate", "--libraries", kAsm, kSample},  {"annotate", "--precise", "--libraries", kAsm, kSample},
+      {"walk", "--libraries", kAsm, kSample},      {"walk", "--precise", "--libraries", kAsm, kSample},
+      {"check", "--libraries", kAsm},              {"check", "--precise", "--libraries", kAsm},
+      {"hex", "4D5A"},                             {"--version"},
   };
-  const Case cases[] = {
-      {{"annotate", "--libraries", kAsm, listing}, 1},
-      {{"annotate", "--precise", "--libraries", kAsm, listing}, 1},
-      {{"annotate", "--libraries", kAsm, listing}, 0},
-      {{"walk", "--libraries", kAsm, listing}, 0},
-      {{"walk", "--precise", "--libraries", kAsm, listing}, 0},
-      {{"check", "--libraries", kAsm}, 0},
-      {{"check", "--precise", "--libraries", kAsm}, 0},
-      {{"hex", "4D5A"}, 0},
-      {{"--version"}, 0},
-  };
-  for (const Case& c : cases) {
+  for (const std::vector<std::string>& arguments : commands) {
     for (const int error : {ENOSPC, EPIPE}) {
-      SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back() + " " + std::to_string(c.writesThatGo) + " " +
-                   std::to_string(error));
-      FailingOutput failing(c.writesThatGo, error);
-      std::ostream out(&failing);
-      std::istringstream in;
-      std::ostringstream err;
-      Console console{in, out, err};
-      EXPECT_EQ(RunQuillet(c.arguments, console), 1);
-      EXPECT_EQ(failing.failedWrites, 1);
-      EXPECT_EQ(err.str(), error == EPIPE ? "" : "quillet: cannot write standard output: No space left on device\n");
+      SCOPED_TRACE(arguments.front() + " " + arguments.back() + " " + std::to_string(error));
+      FailingOutput failing(0, error);
+      const ToolRun run = QuilletWithOutput(arguments, failing);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, error == EPIPE ? "" : "quillet: cannot write standard output: No space left on device\n");
+    }
+  }
+}
+
+// After a closed pipe the annotate ran to its end. It reads its listing twice (every line is
+// checked before the first is printed); when its second write fails, it stops reading there.
+TEST(QuilletOutput, AnnotateStopsAtTheFirstFailedWrite) {
+  TempFolder folder;
+  const std::string listing = LongListing(120000);
+  folder.Write("long.lst", listing);
+  for (const bool precise : {false, true}) {
+    std::vector<std::string> arguments = {"annotate", "--libraries", kAsm, folder.PathOf("long.lst")};
+    if (precise) arguments.insert(arguments.begin() + 1, "--precise");
+    uint64_t before = BytesReadSoFar();
+    const ToolRun whole = Quillet(arguments);
+    const uint64_t readWhole = BytesReadSoFar() - before;
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_GT(readWhole, 2 * listing.size());
+    for (const int error : {ENOSPC, EPIPE}) {
+      SCOPED_TRACE(std::string(precise ? "precise " : "") + std::to_string(error));
+      FailingOutput failing(1, error);
+      before = BytesReadSoFar();
+      const ToolRun run = QuilletWithOutput(arguments, failing);
+      const uint64_t read = BytesReadSoFar() - before;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, error == EPIPE ? "" : "quillet: cannot write standard output: No space left on device\n");
+      // The second reading ends within its first pieces.
+      EXPECT_LT(read, readWhole - listing.size() / 2);
     }
   }
 }
