@@ -39,9 +39,9 @@ bool IsDiskFile(std::FILE* file);
 // process ends; null when none can be made. In TMPDIR (Linux) or the user's temporary folder.
 std::FILE* OpenTemporaryFile();
 
-// Whether the error of a failed write (errno, read right after it) means that the reader has
-// gone, as when the program reading a pipe ends early.
-bool IsClosedPipeError(int error);
+// Whether the error of a failed write to `file` (errno, read right after it; `file` may be null)
+// means that the reader has gone, as when the program reading a pipe ends early.
+bool IsClosedPipeError(std::FILE* file, int error);
 
 // The folder of the running process's executable, without a trailing separator.
 std::u16string ExecutableFolder();

@@ -156,7 +156,7 @@ std::FILE* OpenTemporaryFile() {
   return file;
 }
 
-bool IsClosedPipeError(int error) { return error == EPIPE; }
+bool IsClosedPipeError(std::FILE*, int error) { return error == EPIPE; }
 
 std::u16string ExecutableFolder() {
   char buffer[PATH_MAX + 1];

@@ -64,9 +64,14 @@ std::FILE* OpenTemporaryFile() {
   return file;
 }
 
-bool IsClosedPipeError(int error) {
-  // The C library says EPIPE for a broken pipe, and EINVAL for a pipe whose reader has closed it.
-  return error == EPIPE || (error == EINVAL && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE));
+bool IsClosedPipeError(std::FILE* file, int error) {
+  if (error == EPIPE) return true;
+  // A pipe whose reader has closed it fails a write with "invalid argument" (the system's error,
+  // "the pipe is being closed", has no C library counterpart); nothing else makes a write to a pipe
+  // fail so.
+  if (error != EINVAL || file == nullptr) return false;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE;
 }
 
 }  // namespace platform

@@ -11,9 +11,11 @@ struct Console {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  // Standard input as a C stream, when the tool runs as a program: read from there, so that a read
-  // error shows (`in` would take it for the end). Null: `in` is read.
+  // Standard input and output as C streams, when the tool runs as a program: read and written
+  // there, so that a read error shows (`in` would take it for the end) and a failed write says
+  // why (on Windows the C++ stream leaves no word of it). Null: `in` and `out` are used.
   std::FILE* inFile = nullptr;
+  std::FILE* outFile = nullptr;
 };
 
 // Exit statuses of every command.

@@ -21,13 +21,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments.push_back(Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
   }
-  Console console{std::cin, std::cout, std::cerr, stdin};
+  Console console{std::cin, std::cout, std::cerr, stdin, stdout};
   return RunQuillet(arguments, console);
 }
 #else
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  Console console{std::cin, std::cout, std::cerr, stdin};
+  Console console{std::cin, std::cout, std::cerr, stdin, stdout};
   return RunQuillet(arguments, console);
 }
 #endif
