@@ -27,6 +27,27 @@ BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::str
 // cannot be opened.
 std::FILE* OpenFileForReading(const std::u16string& path);
 
+// What a path names, for reading it as a file.
+enum class FileState {
+  kFile,        // a file, or another entry that is not a directory (a pipe, a device)
+  kMissing,     // nothing by that name
+  kDirectory,   // a directory
+  kUnreadable,  // something that cannot be opened to read: no permission, a link loop, locked
+};
+FileState StateOfFile(const std::u16string& path);
+
+// Whether an open file is a file on disk, which can be read again from its start (a pipe or a
+// terminal cannot).
+bool IsDiskFile(std::FILE* file);
+
+// A new temporary file without a name, open to write and read back, gone once closed or once the
+// process ends; null when none can be made. In TMPDIR (Linux) or the user's temporary folder.
+std::FILE* OpenTemporaryFile();
+
+// Whether the error of a failed write to `file` (errno, read right after it; `file` may be null)
+// means that the reader has gone, as when the program reading a pipe ends early.
+bool IsClosedPipeError(std::FILE* file, int error);
+
 // The folder of the running process's executable, without a trailing separator.
 std::u16string ExecutableFolder();
 

@@ -149,6 +149,40 @@ BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::str
 
 std::FILE* OpenFileForReading(const std::u16string& path) { return std::fopen(PathToUtf8(path).c_str(), "rb"); }
 
+FileState StateOfFile(const std::u16string& path) {
+  if (path.empty()) return FileState::kMissing;
+  const std::string name = PathToUtf8(path);
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kUnreadable;
+  }
+  if (S_ISDIR(info.st_mode)) return FileState::kDirectory;
+  // A pipe or a device is not opened here: opening a named pipe waits for its writer.
+  if (!S_ISREG(info.st_mode)) return FileState::kFile;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileState::kUnreadable;
+  close(fd);
+  return FileState::kFile;
+}
+
+bool IsDiskFile(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* OpenTemporaryFile() {
+  const char* folder = getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillet-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return nullptr;
+  unlink(name.c_str());  // the open file stays until it is closed
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool IsClosedPipeError(std::FILE*, int error) { return error == EPIPE; }
+
 std::u16string ExecutableFolder() {
   char buffer[PATH_MAX + 1];
   ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);

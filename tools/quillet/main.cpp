@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
       arguments.push_back(Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(argv[i]))));
     }
-    Console console{std::cin, std::cout, std::cerr};
+    Console console{std::cin, std::cout, std::cerr, stdin, stdout};
     return RunQuillet(arguments, console);
   });
 }
@@ -56,7 +56,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   return RunCaught([&] {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    Console console{std::cin, std::cout, std::cerr};
+    Console console{std::cin, std::cout, std::cerr, stdin, stdout};
     return RunQuillet(arguments, console);
   });
 }
