@@ -6,12 +6,14 @@
 
 #include "platform/platform.h"
 #include "text/encoding.h"
+#include "tools/quillet/translated_input.h"
 
 std::vector<Option> ListingOptionTable(ListingOptions& options) {
   return {
       {"--libraries", &options.libraries, nullptr},
       {"--brief", nullptr, &options.brief},
       {"--encoding", &options.encodingName, nullptr},
+      {"--from", &options.from, nullptr},
   };
 }
 
@@ -25,6 +27,10 @@ bool ParseListingArguments(const std::vector<std::string>& arguments, const std:
     options.encoding = ListingEncoding::Utf8;
   } else {
     problem = "unknown encoding '" + options.encodingName + "' (gbk or utf8)";
+    return false;
+  }
+  if (!KnownHostDialect(options.from)) {
+    problem = "unknown --from '" + options.from + "' (x32dbg or objdump)";
     return false;
   }
   options.file = positional.empty() ? std::string() : positional[0];
@@ -62,7 +68,7 @@ bool ReadListing(const ListingOptions& options, std::vector<ListingLine>& lines,
   const bool standardInput = options.file.empty() || options.file == "-";
   const std::string name = standardInput ? std::string("standard input") : options.file;
   std::string bytes;
-  if (!ReadInputBytes(options.file, console, bytes)) {
+  if (!ReadListingBytes(options, console, bytes)) {
     console.err << "quillet: cannot read " << name << "\n";
     return false;
   }

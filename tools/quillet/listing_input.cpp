@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "text/encoding.h"
+#include "tools/quillet/translated_input.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ ListingInput::ListingInput(const ListingOptions& options, Console& console)
       name_(standardInput_ ? std::string("standard input") : options.file) {}
 
 bool ListingInput::Open() {
+  if (!options_.from.empty()) {  // translated whole, then read as standard input is
+    standardInput_ = true;
+    return ReadListingBytes(options_, console_, content_) || CannotRead();
+  }
   if (standardInput_) return ReadInputBytes(options_.file, console_, content_) || CannotRead();
   return platform::IsExistingFile(Utf8ToUtf16(options_.file)) || CannotRead();
 }
