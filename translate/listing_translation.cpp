@@ -32,16 +32,13 @@ int HexValue(char c) {
   return -1;
 }
 
-// The bytes of a DUMP column (pairs of hex digits, blanks and ":" between them); false when it holds
-// anything else or an odd digit.
+// The bytes of a DUMP column (hex digits, blanks and ":" anywhere); false when it holds anything
+// else or an odd number of digits.
 bool DumpBytes(std::string_view dump, std::vector<uint8_t>& bytes) {
   bytes.clear();
   int high = -1;
   for (char c : dump) {
-    if (c == ' ' || c == ':') {
-      if (high >= 0) return false;
-      continue;
-    }
+    if (c == ' ' || c == ':') continue;  // as the listing reader takes them: anywhere
     const int digit = HexValue(c);
     if (digit < 0) return false;
     if (high < 0) {

@@ -152,9 +152,10 @@ std::string QualifiedAddress(uint32_t address, const SymbolPort& symbols, const 
   return module + "." + digits;
 }
 
-std::string BranchTarget(uint32_t target, bool isShort, const SymbolPort& symbols, const Style& style) {
+std::string BranchTarget(std::string_view mnemonic, uint32_t target, bool isShort, const SymbolPort& symbols,
+                         const Style& style) {
   std::string import;
-  if (symbols.ThunkAt(target, import)) return "<jmp.&" + import + ">";
+  if ((mnemonic == "call" || mnemonic == "jmp") && symbols.ThunkAt(target, import)) return "<jmp.&" + import + ">";
   return (isShort ? style.Word("short") + " " : std::string()) + QualifiedAddress(target, symbols, style);
 }
 
@@ -217,6 +218,29 @@ std::string DefaultSegment(std::string_view expression) {
   const bool stack = (base == "ebp" || base == "esp") && (expression.size() == 3 || expression[3] == '+' ||
                                                           expression[3] == '-');
   return stack ? "ss" : "ds";
+}
+
+bool IsRegisterName(std::string_view word) {
+  std::string size;
+  if (RegisterSize(word, size)) return true;
+  static const char* const kSegments[] = {"cs", "ds", "es", "fs", "gs", "ss"};
+  for (const char* segment : kSegments) {
+    if (word == segment) return true;
+  }
+  // A family's name and a number in its range: st0..st7, mm0..mm7, xmm0..xmm7, ymm, zmm, k, cr, dr.
+  struct Family {
+    const char* name;
+    int count;
+  };
+  static const Family kFamilies[] = {{"st", 8}, {"mm", 8}, {"xmm", 8}, {"ymm", 8}, {"zmm", 8},
+                                     {"k", 8},  {"cr", 9}, {"dr", 8}};
+  for (const Family& family : kFamilies) {
+    const std::string_view name = family.name;
+    if (word.size() != name.size() + 1 || word.substr(0, name.size()) != name) continue;
+    const int number = word.back() - '0';
+    if (number >= 0 && number < family.count) return true;
+  }
+  return false;
 }
 
 bool RegisterSize(std::string_view reg, std::string& size) {

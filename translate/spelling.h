@@ -44,9 +44,11 @@ std::string SegmentOverride(const uint8_t* bytes, size_t length);
 // jump or call target outside every module as eight hex digits.
 std::string QualifiedAddress(uint32_t address, const SymbolPort& symbols, const Style& style);
 
-// A jump or call target: a thunk as "<jmp.&module.Function>", otherwise QualifiedAddress, with
-// "short " before it for an 8-bit displacement.
-std::string BranchTarget(uint32_t target, bool isShort, const SymbolPort& symbols, const Style& style);
+// The target of a branch with the lower-case mnemonic: for call and jmp a thunk as
+// "<jmp.&module.Function>", otherwise QualifiedAddress, with "short " before it for an 8-bit
+// displacement.
+std::string BranchTarget(std::string_view mnemonic, uint32_t target, bool isShort, const SymbolPort& symbols,
+                         const Style& style);
 
 // The inside of a memory operand's brackets in our form, from the host's terms (lower case,
 // registers, "reg*N", hex constants with "0x", joined by "+" and "-"): "*1" and objdump's "eiz"
@@ -57,6 +59,10 @@ bool AddressExpression(std::string_view inside, const SymbolPort& symbols, const
 // The segment our dialect prints for an address expression without an override: ss for a base of
 // ebp or esp, ds otherwise.
 std::string DefaultSegment(std::string_view expression);
+
+// Whether a lower-case word names a register of 32-bit code: general, segment, x87, MMX, SSE, AVX,
+// AVX-512 (and its masks), control and debug registers.
+bool IsRegisterName(std::string_view word);
 
 // Whether a lower-case word is a general register, and its size keyword ("dword" for eax...).
 bool RegisterSize(std::string_view reg, std::string& size);

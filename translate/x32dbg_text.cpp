@@ -74,7 +74,7 @@ bool Immediate(std::string_view operand, const Instruction& in, std::string& out
   uint32_t value = 0;
   if (operand.substr(0, 2) != "0x" || !ParseHex(operand, value)) return false;
   if (IsBranch(in.mnemonic)) {
-    out = BranchTarget(value, IsShortBranch(in.bytes, in.length), *in.symbols, in.style);
+    out = BranchTarget(in.mnemonic, value, IsShortBranch(in.bytes, in.length), *in.symbols, in.style);
     return true;
   }
   uint32_t magnitude = 0;
@@ -91,7 +91,7 @@ bool Operand(std::string_view host, const Instruction& in, std::string& out) {
   const std::string operand = Lowered(host);
   if (operand.find('[') != std::string::npos) return Memory(operand, in, out);
   if (operand.substr(0, 2) == "0x") return Immediate(operand, in, out);
-  if (!IsWord(operand)) return false;
+  if (!IsRegisterName(operand)) return false;
   // x87 registers: the host's "st0" is our "st", "st1" is "st(1)".
   if (operand.size() == 3 && operand[0] == 's' && operand[1] == 't' && operand[2] >= '0' && operand[2] <= '7') {
     out = operand[2] == '0' ? in.style.Word("st") : in.style.Word("st") + "(" + operand[2] + ")";
@@ -147,7 +147,13 @@ bool TranslateX32dbgText(std::string_view text, uint32_t address, const uint8_t*
     out = head + in.style.Word(HostMnemonic(in.mnemonic));
     return true;
   }
-  const std::vector<std::string_view> operands = SplitOperands(rest);
+  std::vector<std::string_view> operands = SplitOperands(rest);
+  if (in.mnemonic == "ret" && Lowered(rest) == "far") {
+    out = head + in.style.Word("retf");
+    return true;
+  }
+  // The multi-byte nop's second operand is the host's own addition; our dialect shows the first.
+  if (in.mnemonic == "nop" && operands.size() == 2) operands.pop_back();
   in.firstRegister = Lowered(operands[0]);
   for (size_t i = 0; i < operands.size(); ++i) {
     std::string operand;
