@@ -176,3 +176,51 @@ TEST(TranslateListing, KeepsTheLinesAndReportsTheUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+// objdump's output: the module from the file's name and the instructions' span, bytes that run
+// over two rows one line, a PLT stub named by its label and its slot by the stub's jump.
+TEST(TranslateListing, ReadsObjdumpOutput) {
+  const std::string objdump =
+      "\n"
+      "prog:     file format elf32-i386\n"
+      "\n"
+      "Disassembly of section .plt:\n"
+      "\n"
+      "08049030 <puts@plt>:\n"
+      " 8049030:\tff 25 0c c0 04 08    \tjmp    DWORD PTR ds:0x804c00c\n"
+      " 8049036:\t68 00 00 00 00       \tpush   0x0\n"
+      "\n"
+      "08049040 <main>:\n"
+      " 8049040:\te8 eb ff ff ff       \tcall   8049030 <puts@plt>\n"
+      " 8049045:\tff 15 0c c0 04 08    \tcall   DWORD PTR ds:0x804c00c\n"
+      " 804904b:\tc7 05 00 c0 04 08 40 \tmov    DWORD PTR ds:0x804c000,0x8049040\n"
+      " 8049052:\t90 04 08 \n"
+      " 8049055:\t74 e9                \tje     8049040 <main>\n"
+      " 8049057:\t6a fe                \tpush   0xfffffffe\n"
+      " 8049059:\t8d b4 26 00 00 00 00 \tlea    esi,[esi+eiz*1+0x0]\n"
+      " 8049060:\tf3 ab                \trep stos DWORD PTR es:[edi],eax\n"
+      " 8049062:\tac                   \tlods   al,BYTE PTR ds:[esi]\n"
+      " 8049063:\tc2 08 00             \tret    0x8\n"
+      " 8049066:\tea 00 00 00 00 08 00 \tjmp    0x8:0x0\n";
+  translate::TranslationReport report;
+  const std::string ours = translate::TranslateListing(objdump, translate::HostDialect::kObjdump, report);
+  EXPECT_EQ(ours,
+            "08049030\tFF250CC00408\tjmp dword ptr ds:[<&plt.puts>]\n"
+            "08049036\t6800000000\tpush 0x0\n"
+            "08049040\tE8EBFFFFFF\tcall <jmp.&plt.puts>\n"
+            "08049045\tFF150CC00408\tcall dword ptr ds:[<&plt.puts>]\n"
+            "0804904B\tC70500C0040840900408\tmov dword ptr ds:[0x804c000],prog.08049040\n"
+            "08049055\t74E9\tje short prog.08049040\n"
+            "08049057\t6AFE\tpush -0x2\n"
+            "08049059\t8DB42600000000\tlea esi,dword ptr ds:[esi]\n"
+            "08049060\tF3AB\trep stos dword ptr es:[edi],eax\n"
+            "08049062\tAC\tlods byte ptr ds:[esi]\n"
+            "08049063\tC20800\tretn 0x8\n"
+            "08049066\tEA000000000800\t???\n");
+  EXPECT_EQ(report.instructions, 12);
+  ASSERT_EQ(report.unknown.size(), 1u);
+}
+
+}  // namespace
