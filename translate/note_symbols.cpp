@@ -20,6 +20,25 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+// A module's name as texts qualify addresses with it: letters, digits, "_" and "-".
+bool IsModuleName(std::string_view word) {
+  for (char c : word) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) {
+      return false;
+    }
+  }
+  return !word.empty();
+}
+
+// An import as "module.Function": printable ASCII without the brackets that enclose it in a text.
+bool IsImportName(std::string_view word) {
+  for (char c : word) {
+    if (c <= ' ' || c > '~' || c == '<' || c == '>' || c == '[' || c == ']' || c == ',') return false;
+  }
+  const size_t dot = word.find('.');
+  return dot != std::string_view::npos && dot > 0 && dot + 1 < word.size();
+}
+
 bool Address(std::string_view word, uint32_t& value) {
   return word.size() <= 8 && ParseHex(word, value);
 }
@@ -33,11 +52,14 @@ bool NoteSymbols::AddNote(std::string_view line) {
   uint32_t first = 0;
   if (words[0] == "module" && words.size() == 4) {
     uint32_t end = 0;
-    if (!Address(words[2], first) || !Address(words[3], end) || (end != 0 && end <= first)) return false;
+    if (!IsModuleName(words[1]) || !Address(words[2], first) || !Address(words[3], end) || (end != 0 && end <= first)) {
+      return false;
+    }
     AddModule({std::string(words[1]), first, end});
     return true;
   }
-  if ((words[0] == "import" || words[0] == "thunk") && words.size() == 3 && Address(words[1], first)) {
+  if ((words[0] == "import" || words[0] == "thunk") && words.size() == 3 && Address(words[1], first) &&
+      IsImportName(words[2])) {
     if (words[0] == "import") {
       AddImport(first, std::string(words[2]));
     } else {

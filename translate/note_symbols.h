@@ -2,7 +2,8 @@
 //   ;@module NAME BASE END    the module NAME spans BASE up to (not including) END
 //   ;@import SLOT NAME        the import table's slot at SLOT holds NAME ("kernel32.GetVersion")
 //   ;@thunk ADDRESS NAME      the jump at ADDRESS leads to the import NAME
-// Addresses are 1 to 8 hex digits; fields are separated by blanks.
+// Addresses are 1 to 8 hex digits; fields are separated by blanks. A module's name is letters,
+// digits, "_" and "-"; an import's name is printable ASCII with a dot, without blanks and brackets.
 #pragma once
 
 #include <cstdint>

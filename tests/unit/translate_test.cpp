@@ -134,6 +134,9 @@ TEST(NoteSymbols, ReadsTheThreeNotesAndNothingElse) {
   EXPECT_FALSE(symbols.AddNote(";@import 0040E0F0"));                  // no name
   EXPECT_FALSE(symbols.AddNote(";@import 0040E0F0G kernel32.X"));
   EXPECT_FALSE(symbols.AddNote(";@section .text"));
+  EXPECT_FALSE(symbols.AddNote(";@import 0040E0F0 GetVersion"));                   // no module
+  EXPECT_FALSE(symbols.AddNote(std::string(";@import 0040E0F0 kernel32.Get\x01Version")));
+  EXPECT_FALSE(symbols.AddNote(";@module pr>g 00400000 00500000"));
   std::string name;
   EXPECT_TRUE(symbols.ModuleAt(0x6EB50000, name));
   EXPECT_EQ(name, "libgcc");
