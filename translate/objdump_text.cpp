@@ -131,6 +131,10 @@ bool Operand(std::string_view text, const Instruction& in, std::string& out) {
     }
     return true;
   }
+  if (operand == "1" && IsShiftByOne(in.bytes, in.length)) {
+    out = operand;
+    return true;
+  }
   // objdump writes the x87 registers as our dialect does: st, st(1).
   if (operand.size() == 5 && operand.substr(0, 3) == "st(" && operand[3] >= '0' && operand[3] <= '7' &&
       operand[4] == ')') {
@@ -223,12 +227,19 @@ std::vector<std::string_view> Lines(std::string_view content) {
   return lines;
 }
 
+// The host's dump column: each prefix byte with a ":" after it, then the rest as one group.
 std::string DumpColumn(const std::vector<uint8_t>& bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string dump;
-  for (uint8_t b : bytes) {
-    dump += kDigits[b >> 4];
-    dump += kDigits[b & 15];
+  size_t i = 0;
+  for (; i + 1 < bytes.size() && IsPrefixByte(bytes[i]); ++i) {
+    dump += kDigits[bytes[i] >> 4];
+    dump += kDigits[bytes[i] & 15];
+    dump += ':';
+  }
+  for (; i < bytes.size(); ++i) {
+    dump += kDigits[bytes[i] >> 4];
+    dump += kDigits[bytes[i] & 15];
   }
   return dump;
 }
@@ -252,7 +263,7 @@ bool TranslateObjdumpText(std::string_view text, uint32_t, const uint8_t* bytes,
     if (open == std::string_view::npos) return false;
     text = Trimmed(text.substr(0, open));
   }
-  if (text == "(bad)") {
+  if (text == "(bad)" || text.substr(0, 6) == ".byte ") {  // bytes that are no instruction
     out = "(bad)";
     return true;
   }

@@ -4,6 +4,11 @@
 
 namespace translate {
 
+bool IsPrefixByte(uint8_t b) {
+  return b == 0xF0 || b == 0xF2 || b == 0xF3 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0x26 || b == 0x64 ||
+         b == 0x65 || b == 0x66 || b == 0x67;
+}
+
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -53,11 +58,6 @@ std::string Renamed(std::string_view head, std::string_view suffix, const Rename
     if (suffix == rename.from) return std::string(head) + rename.to;
   }
   return std::string(head) + std::string(suffix);
-}
-
-bool IsPrefixByte(uint8_t b) {
-  return b == 0xF0 || b == 0xF2 || b == 0xF3 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0x26 || b == 0x64 ||
-         b == 0x65 || b == 0x66 || b == 0x67;
 }
 
 size_t PrefixCount(const uint8_t* bytes, size_t length) {
@@ -126,6 +126,11 @@ bool IsPushOfNegativeByte(const uint8_t* bytes, size_t length, uint32_t& magnitu
   if (length - at != 2 || bytes[at] != 0x6A || bytes[at + 1] < 0x80) return false;
   magnitude = 0x100u - bytes[at + 1];
   return true;
+}
+
+bool IsShiftByOne(const uint8_t* bytes, size_t length) {
+  const size_t at = PrefixCount(bytes, length);
+  return at < length && (bytes[at] == 0xD0 || bytes[at] == 0xD1);
 }
 
 std::string SegmentOverride(const uint8_t* bytes, size_t length) {

@@ -31,11 +31,17 @@ std::string HostMnemonic(std::string_view mnemonic);
 // Whether a lower-case mnemonic takes a jump or call target: jcc, jmp, call, loop*, jcxz, jecxz.
 bool IsBranch(std::string_view mnemonic);
 
+// Whether a byte is an instruction prefix (lock, rep, a segment, the operand or address size).
+bool IsPrefixByte(uint8_t byte);
+
 // Whether the instruction's bytes are a branch with an 8-bit displacement (prefixes aside).
 bool IsShortBranch(const uint8_t* bytes, size_t length);
 
 // Whether the bytes are "push imm8" (6A) with a negative constant: the host prints it as "-0x1".
 bool IsPushOfNegativeByte(const uint8_t* bytes, size_t length, uint32_t& magnitude);
+
+// Whether the bytes are a shift or rotation by one (D0, D1): our dialect writes its count as "1".
+bool IsShiftByOne(const uint8_t* bytes, size_t length);
 
 // A segment override prefix among the instruction's prefix bytes ("fs", "es"...); empty: none.
 std::string SegmentOverride(const uint8_t* bytes, size_t length);

@@ -77,6 +77,10 @@ bool Immediate(std::string_view operand, const Instruction& in, std::string& out
     out = BranchTarget(in.mnemonic, value, IsShortBranch(in.bytes, in.length), *in.symbols, in.style);
     return true;
   }
+  if (value == 1 && IsShiftByOne(in.bytes, in.length)) {
+    out = "1";
+    return true;
+  }
   uint32_t magnitude = 0;
   if (in.mnemonic == "push" && IsPushOfNegativeByte(in.bytes, in.length, magnitude)) {
     out = "-" + Constant(magnitude);

@@ -96,6 +96,9 @@ const Case kCases[] = {
     {"F00FB111", "lock cmpxchg dword ptr ds:[ecx], edx", "lock cmpxchg dword ptr ds:[ecx],edx"},
     {"60", "pushad", "pushad"},
     {"CD2E", "int 0x2E", "int 0x2e"},
+    {"D1EA", "shr edx, 0x01", "shr edx,1"},
+    {"D0E0", "shl al, 0x01", "shl al,1"},
+    {"C1E801", "shr eax, 0x01", "shr eax,0x1"},
     {"FF", "???", "(bad)"},
     // Capitals: keywords and registers in capitals, constants as ours, module digits in capitals.
     {"7412", "JZ 0x00401014", "JE SHORT prog.00401014"},
@@ -206,7 +209,9 @@ TEST(TranslateListing, ReadsObjdumpOutput) {
       " 8049060:\tf3 ab                \trep stos DWORD PTR es:[edi],eax\n"
       " 8049062:\tac                   \tlods   al,BYTE PTR ds:[esi]\n"
       " 8049063:\tc2 08 00             \tret    0x8\n"
-      " 8049066:\tea 00 00 00 00 08 00 \tjmp    0x8:0x0\n";
+      " 8049066:\tea 00 00 00 00 08 00 \tjmp    0x8:0x0\n"
+      " 804906d:\td1 ea                \tshr    edx,1\n"
+      " 804906f:\tff                   \t.byte 0xff\n";
   translate::TranslationReport report;
   const std::string ours = translate::TranslateListing(objdump, translate::HostDialect::kObjdump, report);
   EXPECT_EQ(ours,
@@ -218,11 +223,13 @@ TEST(TranslateListing, ReadsObjdumpOutput) {
             "08049055\t74E9\tje short prog.08049040\n"
             "08049057\t6AFE\tpush -0x2\n"
             "08049059\t8DB42600000000\tlea esi,dword ptr ds:[esi]\n"
-            "08049060\tF3AB\trep stos dword ptr es:[edi],eax\n"
+            "08049060\tF3:AB\trep stos dword ptr es:[edi],eax\n"
             "08049062\tAC\tlods byte ptr ds:[esi]\n"
             "08049063\tC20800\tretn 0x8\n"
-            "08049066\tEA000000000800\t???\n");
-  EXPECT_EQ(report.instructions, 12);
+            "08049066\tEA000000000800\t???\n"
+            "0804906D\tD1EA\tshr edx,1\n"
+            "0804906F\tFF\t(bad)\n");
+  EXPECT_EQ(report.instructions, 14);
   ASSERT_EQ(report.unknown.size(), 1u);
 }
 
