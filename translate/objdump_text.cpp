@@ -303,6 +303,10 @@ bool TranslateObjdumpText(std::string_view text, uint32_t, const uint8_t* bytes,
     if (!Operand(operands[i], in, operand)) return false;
     result += (i == 0 ? "" : ",") + operand;
   }
+  if (in.mnemonic == "xchg" && operands.size() == 2 && IsExchangeWithAccumulator(bytes, length)) {
+    const size_t comma = result.find(',');
+    result = result.substr(comma + 1) + "," + result.substr(0, comma);
+  }
   out = head + OurMnemonic(in.mnemonic) + " " + result;
   return true;
 }

@@ -133,6 +133,11 @@ bool IsShiftByOne(const uint8_t* bytes, size_t length) {
   return at < length && (bytes[at] == 0xD0 || bytes[at] == 0xD1);
 }
 
+bool IsExchangeWithAccumulator(const uint8_t* bytes, size_t length) {
+  const size_t at = PrefixCount(bytes, length);
+  return length - at == 1 && bytes[at] >= 0x91 && bytes[at] <= 0x97;
+}
+
 std::string SegmentOverride(const uint8_t* bytes, size_t length) {
   std::string segment;
   for (size_t i = 0; i < PrefixCount(bytes, length); ++i) {

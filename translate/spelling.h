@@ -43,6 +43,10 @@ bool IsPushOfNegativeByte(const uint8_t* bytes, size_t length, uint32_t& magnitu
 // Whether the bytes are a shift or rotation by one (D0, D1): our dialect writes its count as "1".
 bool IsShiftByOne(const uint8_t* bytes, size_t length);
 
+// Whether the bytes are the one-byte exchange with the accumulator (91..97): our dialect writes the
+// accumulator first ("xchg eax,ecx"), where the disassemblers write it last.
+bool IsExchangeWithAccumulator(const uint8_t* bytes, size_t length);
+
 // A segment override prefix among the instruction's prefix bytes ("fs", "es"...); empty: none.
 std::string SegmentOverride(const uint8_t* bytes, size_t length);
 

@@ -164,6 +164,10 @@ bool TranslateX32dbgText(std::string_view text, uint32_t address, const uint8_t*
     if (!Operand(operands[i], in, operand)) return false;
     result += (i == 0 ? "" : ",") + operand;
   }
+  if (in.mnemonic == "xchg" && operands.size() == 2 && IsExchangeWithAccumulator(bytes, length)) {
+    const size_t comma = result.find(',');
+    result = result.substr(comma + 1) + "," + result.substr(0, comma);
+  }
   out = head + in.style.Word(HostMnemonic(in.mnemonic)) + " " + result;
   return true;
 }
