@@ -277,7 +277,8 @@ bool TranslateObjdumpText(std::string_view text, uint32_t, const uint8_t* bytes,
     const size_t blank = rest.find(' ');
     const std::string word = Lowered(rest.substr(0, blank));
     rest = blank == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(blank + 1));
-    if (word.empty() || word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
+    if (word.empty() || word[0] < 'a' || word[0] > 'z' ||
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
       return false;
     }
     if (IsPrefixWord(word) && !rest.empty()) {

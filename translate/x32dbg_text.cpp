@@ -129,7 +129,7 @@ bool TranslateX32dbgText(std::string_view text, uint32_t address, const uint8_t*
     const size_t blank = rest.find(' ');
     const std::string word = Lowered(rest.substr(0, blank));
     rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    if (!IsWord(word)) return false;
+    if (!IsWord(word) || word[0] < 'a' || word[0] > 'z') return false;  // a mnemonic begins with a letter
     if (IsPrefixWord(word) && !rest.empty()) {
       head += in.style.Word(word == "repz" ? "repe" : word == "repnz" ? "repne" : word) + " ";
       continue;

@@ -118,6 +118,8 @@ const Case kCases[] = {
     {"90", "mov eax, 0x123456789", ""},
     {"90", "mov eax, dword ptr [eax]", ""},
     {"90", "", ""},
+    {"90", "0x04a", ""},
+    {"90", "1nop", ""},
 };
 
 TEST(TranslateX32dbg, SpellsEachFormAsOurDialectOrLeavesItUnknown) {
