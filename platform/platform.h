@@ -18,6 +18,11 @@ bool IsExistingFile(const std::u16string& path);
 // The whole file as bytes; false (and no bytes) when it cannot be opened or read.
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
 
+// The file's bytes when it holds at most `maxBytes`. kTooLarge as soon as a read passes the bound,
+// without keeping what was read; kFailed when it cannot be opened or read. No bytes unless kRead.
+enum class BoundedRead { kRead, kFailed, kTooLarge };
+BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::string& bytes);
+
 // Opens a file to be read in pieces with std::fread (and closed with std::fclose); null when it
 // cannot be opened.
 std::FILE* OpenFileForReading(const std::u16string& path);
@@ -31,5 +36,12 @@ void ProcessPendingMessages();
 // Shows a task-modal OK message box without owner, then ends the process with exit code 0.
 // Both texts are code page 936. On Linux the message goes to standard error.
 [[noreturn]] void FatalStop(const std::string& message, const std::string& title);
+
+// Shows a task-modal OK message box without owner, titled "Quillet", and returns when it is
+// closed; the text is code page 936, at most 1023 bytes are shown. Allocates nothing and never
+// throws, so that it can report a failure of memory; while one such box is open, another call shows
+// nothing (a window procedure that fails again under the box adds no box). On Linux the message
+// goes to standard error.
+void ShowProblem(const char* message) noexcept;
 
 }  // namespace platform

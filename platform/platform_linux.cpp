@@ -122,6 +122,31 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   return ok;
 }
 
+BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return BoundedRead::kFailed;
+  BoundedRead result = BoundedRead::kRead;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result = BoundedRead::kFailed;
+      break;
+    }
+    if (got == 0) break;
+    if (static_cast<size_t>(got) > maxBytes - bytes.size()) {
+      result = BoundedRead::kTooLarge;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (result != BoundedRead::kRead) std::string().swap(bytes);
+  return result;
+}
+
 std::FILE* OpenFileForReading(const std::u16string& path) { return std::fopen(PathToUtf8(path).c_str(), "rb"); }
 
 std::u16string ExecutableFolder() {
@@ -141,5 +166,7 @@ void FatalStop(const std::string& message, const std::string& title) {
   fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
   exit(0);
 }
+
+void ShowProblem(const char* message) noexcept { fprintf(stderr, "Quillet: %s\n", message); }
 
 }  // namespace platform

@@ -69,8 +69,9 @@ class HostLive : public live::LiveHost {
 
 void TurnLiveModeOn() {
   precise::PreciseLibrary library;
-  if (!precise::LoadPreciseLibrary(LibraryFolderBesideExecutable(), library)) {
-    host::Error(precise::kPreciseLibraryMissingMessage);
+  const precise::PreciseLoad load = precise::LoadPreciseLibrary(LibraryFolderBesideExecutable(), library);
+  if (load != precise::PreciseLoad::kLoaded) {
+    host::Error(precise::PreciseLoadMessage(load));
     return;
   }
   if (session == nullptr) session = new live::LiveSession();

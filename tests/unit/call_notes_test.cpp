@@ -33,7 +33,7 @@ const char* const kCatalogue =
 const precise::PreciseLibrary& WithCatalogue() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded)) throw std::runtime_error("no precise library");
+    if (precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded) != precise::PreciseLoad::kLoaded) throw std::runtime_error("no precise library");
     loaded.catalogue = std::make_shared<const ApiCatalogue>(ParseApiCatalogue(Gbk(kCatalogue)));
     return loaded;
   }();

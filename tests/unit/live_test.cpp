@@ -21,7 +21,7 @@ namespace {
 const precise::PreciseLibrary& Library() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded)) throw std::runtime_error("no precise library");
+    if (precise::LoadPreciseLibrary(QUILLET_SOURCE_DIR "/ASM", loaded) != precise::PreciseLoad::kLoaded) throw std::runtime_error("no precise library");
     return loaded;
   }();
   return library;
@@ -264,6 +264,24 @@ TEST(LiveComment, SaysTheValuesAndTheJump) {
       {"mov ecx,dword ptr ds:[esi+eax*4]", "把[esi+eax*4]处的双字放入ecx（esi=0xA2F830，eax=0x1F，[0x00A2F8AC]不可读）"},
       {"call ecx", "调用ecx指向的函数（ecx=0x401230，目标0x00401230）"},
       {"retn", "返回调用者，整数返回值在eax中（返回到0x00401005）"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
+}
+
+// The stepped program writes the instruction: a size no frame holds is said without a sign.
+TEST(LiveComment, SaysStackSizesBeyondAnyFrameTruthfully) {
+  live::Registers r;
+  r.eip = 0x00401000;
+  r.general[live::kEsp] = 0x0012FF40;
+  FakeMemory memory;
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"sub esp,0x80000000", "在栈上分配0x80000000字节（esp=0x12FF40）"},
+      {"add esp,0x80000000", "释放栈上的0x80000000字节（esp=0x12FF40）"},
+      {"add esp,-0x80000000", "在栈上分配0x80000000字节（esp=0x12FF40）"},
+      {"and esp,0x7fffffff", "esp和0x7fffffff按位与（esp=0x12FF40）"},
   };
   for (const auto& c : cases) EXPECT_EQ(live::LiveComment(Library(), c.text, r, memory), Gbk(c.expected)) << c.text;
 }

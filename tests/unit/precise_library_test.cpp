@@ -41,7 +41,7 @@ TEST(PreciseLibrary, ReadsLinesNotesAndTheFirstLineOfAKey) {
 }
 
 TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
-  Form form("mov");
+  Form form(precise::FormKey::kMov);
   form.Set(precise::kTarget, "eax").Set(precise::kSource, Gbk(u8"参数1"));
   struct Case {
     const char* templ;

@@ -50,9 +50,16 @@ bool LoadLibraries(const ListingOptions& options, FeatureLibraries& libraries, C
     return false;
   }
   const int missing = LoadFeatureLibrariesFrom(folder, libraries);
-  if (missing < 0) return true;
-  console.err << ForOutput(kLibraryFiles[missing].missingMessage, options.encoding) << "\n";
-  return false;
+  if (missing >= 0) {
+    console.err << ForOutput(kLibraryFiles[missing].missingMessage, options.encoding) << "\n";
+    return false;
+  }
+  for (int i = 0; i < kLibraryCount; ++i) {
+    if (!libraries[i].tooLarge) continue;
+    console.err << ForOutput(FeatureLibraryTooLargeMessage(i), options.encoding) << "\n";
+    return false;
+  }
+  return true;
 }
 
 bool ReadInputBytes(const std::string& file, Console& console, std::string& bytes) {

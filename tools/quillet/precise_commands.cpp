@@ -14,14 +14,16 @@
 #include "walk/line_output.h"
 #include "walk/precise_walk.h"
 
-bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console) {
+bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console,
+                           bool unusableToo) {
   std::string folder = LibraryFolderBesideExecutable();
   if (!options.libraries.empty() && !Utf8ToCp936Strict(options.libraries, folder)) {
     console.err << "quillet: the folder name '" << options.libraries << "' has characters outside code page 936\n";
     return false;
   }
-  if (precise::LoadPreciseLibrary(folder, library)) return true;
-  console.err << ForOutput(precise::kPreciseLibraryMissingMessage, options.encoding) << "\n";
+  const precise::PreciseLoad load = precise::LoadPreciseLibrary(folder, library);
+  if (load == precise::PreciseLoad::kLoaded || (unusableToo && load == precise::PreciseLoad::kUnusable)) return true;
+  console.err << ForOutput(precise::PreciseLoadMessage(load), options.encoding) << "\n";
   return false;
 }
 
@@ -157,7 +159,8 @@ int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t star
 
 int RunPreciseCheck(const ListingOptions& options, Console& console) {
   precise::PreciseLibrary library;
-  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  // A library without a usable line is checked all the same: the report says what is wrong.
+  if (!LoadPreciseLibraryFor(options, library, console, true)) return kExitFailure;
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(library);
   console.out << ForOutput(precise::FormatLibraryCheck(check), options.encoding);
   console.out.flush();

@@ -62,10 +62,14 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
   ApiCatalogue catalogue;
   Text folder = LibraryFolderBesideExecutable();
   if (!options.libraries.empty()) Utf8ToCp936Strict(options.libraries, folder);  // checked by LoadLibraries
-  if (LoadApiCatalogueFrom(folder, catalogue)) {
+  const FileRead catalogueRead = LoadApiCatalogueFrom(folder, catalogue);
+  if (catalogueRead == FileRead::kRead) {
     const CatalogueCheck check = CheckApiCatalogue(catalogue);
     report += FormatCatalogueReport(check);
     cataloguePassed = check.passed;
+  } else if (catalogueRead == FileRead::kTooLarge) {
+    console.err << ForOutput(ApiCatalogueTooLargeText(), options.encoding) << "\n";
+    cataloguePassed = false;
   }
   if (withListings) {
     ListingChecker checker(libraries);
