@@ -77,6 +77,7 @@ const Case kCases[] = {
     {"FF15F0E04000", "call dword ptr ds:[0x0040E0F0]", "call dword ptr ds:[<&kernel32.GetVersion>]"},
     {"8B35F0E04000", "mov esi, dword ptr ds:[0x0040E0F0]", "mov esi,dword ptr ds:[<&kernel32.GetVersion>]"},
     {"FF15F4E04000", "call dword ptr ds:[0x0040E0F4]", "call dword ptr ds:[0x40e0f4]"},
+    {"64FF15F0E04000", "call dword ptr fs:[0x0040E0F0]", "call dword ptr fs:[0x40e0f0]"},
     // String instructions spelled out, with prefixes and an override.
     {"A5", "movsd", "movs dword ptr es:[edi],dword ptr ds:[esi]"},
     {"64A4", "movsb", "movs byte ptr es:[edi],byte ptr fs:[esi]"},
