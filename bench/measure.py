@@ -30,6 +30,7 @@
 """
 import argparse
 import concurrent.futures
+import glob
 import hashlib
 import os
 import re
@@ -83,14 +84,16 @@ def module_name(path):
     return re.sub(r"[^a-z0-9_]", "", stem)
 
 
-def make_listing(modules, folder, jobs):
-    """The listing of all modules (made again only when a DLL or the converter changed)."""
+def make_listing(modules, folder, jobs, quillet):
+    """The listing of all modules (made again only when a DLL, the converter or the translator changed)."""
     os.makedirs(folder, exist_ok=True)
     listing = os.path.join(folder, "code.lst")
     stamp_path = os.path.join(folder, "code.stamp")
     stamp = hashlib.sha256()
-    with open(CONVERTER, "rb") as f:
-        stamp.update(f.read())
+    # The converter and the translator it hands objdump's text to.
+    for source in [CONVERTER] + sorted(glob.glob(os.path.join(ROOT, "translate", "*"))):
+        with open(source, "rb") as f:
+            stamp.update(f.read())
     for _, _, path in modules:
         info = os.stat(path)
         stamp.update(("%s %d %d\n" % (path, info.st_size, info.st_mtime_ns)).encode())
@@ -102,7 +105,8 @@ def make_listing(modules, folder, jobs):
     log("Making the listing of %d modules (once; kept in %s)..." % (len(modules), folder))
 
     def convert(path):
-        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--module", module_name(path), path],
+        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--quillet", quillet,
+                                 "--module", module_name(path), path],
                                 check=True, capture_output=True, env=dict(os.environ, LC_ALL="C"))
         return result.stdout
 
@@ -151,7 +155,7 @@ def fmt_rate(per_second):
 def engine_figures(build, runs, jobs):
     quillet = os.path.join(build, "quillet")
     modules, left_out = code_modules()
-    listing = make_listing(modules, os.path.join(build, "listing"), jobs)
+    listing = make_listing(modules, os.path.join(build, "listing"), jobs, os.path.join(build, "quillet"))
     instructions = count_instructions(listing)
     listing_size = os.path.getsize(listing)
     dlls = [path for _, _, path in modules]

@@ -4,12 +4,14 @@
 
 #include "text/encoding.h"
 #include "tools/quillet/library_files.h"
+#include "tools/quillet/translated_input.h"
 
 std::vector<Option> ListingOptionTable(ListingOptions& options) {
   return {
       {"--libraries", &options.libraries, nullptr},
       {"--brief", nullptr, &options.brief},
       {"--encoding", &options.encodingName, nullptr},
+      {"--from", &options.from, nullptr},
   };
 }
 
@@ -23,6 +25,10 @@ bool ParseListingArguments(const std::vector<std::string>& arguments, const std:
     options.encoding = ListingEncoding::Utf8;
   } else {
     problem = "unknown encoding '" + options.encodingName + "' (gbk or utf8)";
+    return false;
+  }
+  if (!KnownHostDialect(options.from)) {
+    problem = "unknown --from '" + options.from + "' (x32dbg or objdump)";
     return false;
   }
   options.file = positional.empty() ? std::string() : positional[0];

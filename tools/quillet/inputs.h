@@ -10,20 +10,21 @@
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/command.h"
 
-// --libraries DIR, --brief, --encoding gbk|utf8 and FILE.
+// --libraries DIR, --brief, --encoding gbk|utf8, --from x32dbg|objdump and FILE.
 struct ListingOptions {
   std::string libraries;        // empty: the ASM folder beside the executable
   bool brief = false;
   std::string encodingName = "utf8";
   ListingEncoding encoding = ListingEncoding::Utf8;
   std::string file;             // empty or "-": standard input
+  std::string from;             // empty: our own dialect; "x32dbg" or "objdump": translated first
 };
 
-// The three common options, to be extended by a command's own.
+// The common options, to be extended by a command's own.
 std::vector<Option> ListingOptionTable(ListingOptions& options);
 
 // Parses a listing command's arguments (options of `table`, at most one FILE). False with the
-// problem on anything else, an unknown encoding included.
+// problem on anything else, an unknown encoding or --from included.
 bool ParseListingArguments(const std::vector<std::string>& arguments, const std::vector<Option>& table,
                            ListingOptions& options, std::string& problem);
 

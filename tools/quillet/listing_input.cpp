@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "text/encoding.h"
+#include "tools/quillet/translated_input.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ ListingInput::~ListingInput() {
 }
 
 bool ListingInput::Open(int readings) {
+  if (!options_.from.empty()) return OpenTranslated();
   if (standardInput_) {
     file_ = console_.inFile;
   } else {
@@ -64,6 +66,20 @@ bool ListingInput::Open(int readings) {
     copy_ = platform::OpenTemporaryFile();
     if (copy_ == nullptr) return CannotCopy(errno);
   }
+  return true;
+}
+
+bool ListingInput::OpenTranslated() {
+  std::string bytes;
+  errno = 0;
+  if (!ReadListingBytes(options_, console_, bytes)) return CannotRead(errno);
+  file_ = platform::OpenTemporaryFile();
+  if (file_ == nullptr) return CannotCopy(errno);
+  ownsFile_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+    return CannotCopy(errno);
+  }
+  std::rewind(file_);
   return true;
 }
 

@@ -57,6 +57,9 @@ class ListingInput {
   // The next bytes of the reading, at most `size`, kept in the copy during the first reading;
   // `got` 0 at the end. False after printing why not.
   bool ReadBytes(char* data, size_t size, size_t& got);
+  // --from: the whole input translated into our dialect, into a temporary file that every
+  // reading reads from its start (a translation needs the whole listing: notes may follow).
+  bool OpenTranslated();
   bool CannotRead(int error);
   bool CannotCopy(int error);
   bool IllFormed(const std::string& error);

@@ -43,4 +43,4 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace
 
 extern const Command kAnnotateCommand = {
-    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [FILE]", RunAnnotate};
+    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [--from x32dbg|objdump] [--precise] [FILE]", RunAnnotate};

@@ -67,4 +67,4 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace
 
 extern const Command kWalkCommand = {
-    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [--start ADDRESS] [FILE]", RunWalk};
+    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--from x32dbg|objdump] [--precise] [--start ADDRESS] [FILE]", RunWalk};
