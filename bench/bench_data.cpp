@@ -22,7 +22,7 @@ const precise::PreciseLibrary& ShippedPreciseLibrary() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
     const Text folder = LibraryFolder();
-    if (!precise::LoadPreciseLibrary(folder, loaded)) {
+    if (precise::LoadPreciseLibrary(folder, loaded) != precise::PreciseLoad::kLoaded) {
       std::fprintf(stderr, "the precise library is missing in %s\n", folder.c_str());
       std::exit(1);
     }

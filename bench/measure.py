@@ -11,7 +11,10 @@
    `--encoding gbk` and `--encoding utf8`, and with `--precise`, run one after the other in every
    round; the medians of the rounds, the ratio annotate / objdump of each round (and its median),
    the ratio precise / classic annotate, instructions per second, and peak memory against the
-   listing's size. Then the precise engine's quality figures (bench/precise_figures.py).
+   listing's size. Then the peak memory of `walk --precise` on the listing and of `annotate` (both
+   engines) reading it from standard input, at 1 and 4 times the listing (the copies' addresses
+   moved up), which should not grow with it. Then the precise engine's quality figures
+   (bench/precise_figures.py).
 3. API catalogue: the share of the listing's calls to imported functions whose function the
    catalogue describes (tools/catalogue-coverage).
 4. Walk (with --wine-host DIR, a folder holding testhost.exe, Quillet.dll and ASM/ of the x86_64
@@ -27,6 +30,7 @@
 """
 import argparse
 import concurrent.futures
+import glob
 import hashlib
 import os
 import re
@@ -80,14 +84,16 @@ def module_name(path):
     return re.sub(r"[^a-z0-9_]", "", stem)
 
 
-def make_listing(modules, folder, jobs):
-    """The listing of all modules (made again only when a DLL or the converter changed)."""
+def make_listing(modules, folder, jobs, quillet):
+    """The listing of all modules (made again only when a DLL, the converter or the translator changed)."""
     os.makedirs(folder, exist_ok=True)
     listing = os.path.join(folder, "code.lst")
     stamp_path = os.path.join(folder, "code.stamp")
     stamp = hashlib.sha256()
-    with open(CONVERTER, "rb") as f:
-        stamp.update(f.read())
+    # The converter and the translator it hands objdump's text to.
+    for source in [CONVERTER] + sorted(glob.glob(os.path.join(ROOT, "translate", "*"))):
+        with open(source, "rb") as f:
+            stamp.update(f.read())
     for _, _, path in modules:
         info = os.stat(path)
         stamp.update(("%s %d %d\n" % (path, info.st_size, info.st_mtime_ns)).encode())
@@ -99,7 +105,8 @@ def make_listing(modules, folder, jobs):
     log("Making the listing of %d modules (once; kept in %s)..." % (len(modules), folder))
 
     def convert(path):
-        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--module", module_name(path), path],
+        result = subprocess.run([sys.executable, CONVERTER, "--objdump", "objdump", "--quillet", quillet,
+                                 "--module", module_name(path), path],
                                 check=True, capture_output=True, env=dict(os.environ, LC_ALL="C"))
         return result.stdout
 
@@ -123,7 +130,7 @@ def count_instructions(listing):
     return count
 
 
-def run_measured(command, stdout=subprocess.DEVNULL):
+def run_measured(command, stdout=subprocess.DEVNULL, stdin=None):
     """(wall seconds, peak resident memory in bytes, CPU seconds) of one run of the command.
 
     The peak and the CPU time (user and system) come from GNU time, a small process that starts
@@ -131,7 +138,7 @@ def run_measured(command, stdout=subprocess.DEVNULL):
     own size as its peak. On a loaded machine the CPU time varies much less than the wall time."""
     start = time.perf_counter()
     result = subprocess.run(["/usr/bin/time", "-f", "quillet-bench-peak %M %U %S", *command], stdout=stdout,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, stdin=stdin)
     elapsed = time.perf_counter() - start
     errors = result.stderr.decode(errors="replace")
     if result.returncode != 0:
@@ -148,7 +155,7 @@ def fmt_rate(per_second):
 def engine_figures(build, runs, jobs):
     quillet = os.path.join(build, "quillet")
     modules, left_out = code_modules()
-    listing = make_listing(modules, os.path.join(build, "listing"), jobs)
+    listing = make_listing(modules, os.path.join(build, "listing"), jobs, os.path.join(build, "quillet"))
     instructions = count_instructions(listing)
     listing_size = os.path.getsize(listing)
     dlls = [path for _, _, path in modules]
@@ -205,6 +212,70 @@ def engine_figures(build, runs, jobs):
         print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
               % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
     return listing
+
+
+MEMORY_SCALES = (1, 4)
+
+
+def scaled_listing(listing, times):
+    """The listing `times` over, each copy's addresses moved up past the copy before (the texts stay
+    as they are), kept beside it until the listing changes."""
+    path = "%s.%dx.lst" % (os.path.splitext(listing)[0], times)
+    info = os.stat(listing)
+    stamp = "%d %d %d" % (times, info.st_size, info.st_mtime_ns)
+    stamp_path = path + ".stamp"
+    if os.path.exists(path) and os.path.exists(stamp_path) and open(stamp_path).read().strip() == stamp:
+        return path
+    first = last = None
+    with open(listing, "rb") as source:
+        for line in source:
+            if line.strip() and not line.startswith(b";"):
+                address = int(line.split(b"\t", 1)[0], 16)
+                first = address if first is None else first
+                last = address
+    step = (last - first + 0x10000) & ~0xFFFF  # past the last instruction, whatever its length
+    if first + times * step > 1 << 32:
+        sys.exit("the listing's addresses span too much to fit %d copies" % times)
+    log("Making the listing %d times over (once; kept in %s)..." % (times, path))
+    with open(path + ".new", "wb") as out:
+        for copy in range(times):
+            with open(listing, "rb") as source:
+                for line in source:
+                    if line.strip() and not line.startswith(b";"):
+                        address, rest = line.split(b"\t", 1)
+                        line = b"%08X\t" % (int(address, 16) + copy * step) + rest
+                    out.write(line)
+    os.replace(path + ".new", path)
+    with open(stamp_path, "w") as f:
+        f.write(stamp + "\n")
+    return path
+
+
+def memory_figures(build, listing):
+    """Peak memory of the commands that read the listing as a stream, at two sizes of the listing:
+    flat when it does not grow with the listing."""
+    quillet = os.path.join(build, "quillet")
+    listings = [(times, listing if times == 1 else scaled_listing(listing, times)) for times in MEMORY_SCALES]
+    commands = {
+        "walk --precise (a file)": lambda path: ([quillet, "walk", "--precise", "--encoding", "gbk", path], None),
+        "annotate (standard input)": lambda path: ([quillet, "annotate", "--encoding", "gbk", "-"], path),
+        "annotate --precise (standard input)": lambda path: ([quillet, "annotate", "--precise", "--encoding", "gbk"],
+                                                             path),
+    }
+    log("Measuring peak memory at %s the listing..." % " and ".join("%dx" % t for t, _ in listings))
+    print()
+    print("Peak memory against the listing's size (flat: the same at every size):")
+    print("  %-38s" % "" + "".join("%16s" % ("%dx, %.0f MiB" % (t, os.path.getsize(p) / MIB)) for t, p in listings))
+    for name, make in commands.items():
+        peaks = []
+        for _, path in listings:
+            command, input_path = make(path)
+            if input_path is None:
+                peaks.append(run_measured(command)[1])
+            else:
+                with open(input_path, "rb") as stdin:
+                    peaks.append(run_measured(command, stdin=stdin)[1])
+        print("  %-38s" % name + "".join("%12.1f MiB" % (peak / MIB) for peak in peaks))
 
 
 def wine_program(name):
@@ -394,6 +465,7 @@ def main():
     args = parser.parse_args()
     print("Machine: %d cores (nproc), %s" % (len(os.sched_getaffinity(0)), cpu_model()))
     listing = engine_figures(args.build, args.runs, args.jobs)
+    memory_figures(args.build, listing)
     catalogue_figures(listing)
     print()
     sys.stdout.flush()

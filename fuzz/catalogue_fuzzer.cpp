@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(out.good());
   }
   ApiCatalogue loaded;
-  FUZZ_CHECK(LoadApiCatalogueFrom(g_folder, loaded));
+  FUZZ_CHECK(LoadApiCatalogueFrom(g_folder, loaded) == FileRead::kRead);
   FUZZ_CHECK(loaded.functions.size() == catalogue.functions.size() &&
              loaded.problems.size() == catalogue.problems.size());
   return 0;

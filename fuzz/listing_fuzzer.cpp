@@ -1,32 +1,44 @@
 // The listing reader on any file content, read both as code page 936 and as UTF-8: the reader
 // whole and in pieces that end at line ends, `quillet annotate` and `quillet walk` reading the
-// content from standard input and from a file, and `quillet check --listing` on the file.
-#include <unistd.h>
-
+// content from standard input and from a file, with the classic engine and with `--precise` (with
+// an API catalogue and without; all three for a short content, one for a longer one), and
+// `quillet check --listing` on the file. The tool reads the shipped libraries from a folder of the
+// fuzzer's own, with a few functions of the shipped catalogue: the whole catalogue, read for every
+// run, would take most of the time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
+#include "fuzz/shipped_libraries.h"
+#include "libraries/api_catalogue.h"
 #include "listing/listing.h"
 #include "listing/listing_fields.h"
+#include "precise/library.h"
+#include "text/encoding.h"
 #include "tools/quillet/quillet.h"
 
 namespace {
 
-// The TEXT field of the 1-based line of the content, as the file holds it.
+// The TEXT field of the 1-based line of the content, as the file holds it. A line ends at a line
+// feed, a CR and a line feed, or a CR alone.
 std::string RawText(const std::string& content, int lineNumber) {
   size_t begin = 0;
-  for (int i = 1; i < lineNumber; ++i) begin = content.find('\n', begin) + 1;
-  size_t end = content.find('\n', begin);
-  std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int i = 1; i < lineNumber; ++i) {
+    begin = content.find_first_of("\r\n", begin);
+    begin += content.compare(begin, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  const size_t end = content.find_first_of("\r\n", begin);
+  const std::string line = content.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
   return line.substr(line.find('\t', line.find('\t') + 1) + 1);
 }
 
@@ -43,8 +55,9 @@ void CheckPieces(const std::string& content, ListingEncoding encoding, const std
   std::vector<ListingLine> lines;
   ListingLine line;
   for (size_t begin = 0; begin <= content.size();) {
-    const size_t newline = content.find('\n', begin);
-    const size_t end = newline == std::string::npos ? content.size() : newline + 1;
+    // The line's end: a line feed, or a CR with its line feed if one follows.
+    size_t end = content.find_first_of("\r\n", begin);
+    end = end == std::string::npos ? content.size() : end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     std::unique_ptr<char[]> piece(new char[end - begin]);
     std::copy(content.begin() + static_cast<std::ptrdiff_t>(begin), content.begin() + static_cast<std::ptrdiff_t>(end),
               piece.get());
@@ -109,20 +122,33 @@ struct ToolRun {
 
 const char* EncodingName(ListingEncoding encoding) { return encoding == ListingEncoding::Gbk ? "gbk" : "utf8"; }
 
-ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding) {
+enum class Engine { kClassic, kPrecise, kPreciseWithoutCatalogue };
+
+constexpr size_t kShortContent = 256;
+
+std::string g_listingFile;          // a scratch file for the content
+std::string g_librariesFolder;      // the shipped libraries and a small API catalogue
+std::string g_preciseAloneFolder;   // the shipped precise library without the API catalogue
+
+// The command's arguments for the engine, without the FILE.
+std::vector<std::string> Arguments(const char* command, ListingEncoding encoding, Engine engine) {
+  std::vector<std::string> arguments = {command, "--encoding", EncodingName(encoding), "--libraries",
+                                        engine == Engine::kPreciseWithoutCatalogue ? g_preciseAloneFolder
+                                                                                   : g_librariesFolder};
+  if (engine != Engine::kClassic) arguments.push_back("--precise");
+  return arguments;
+}
+
+ToolRun RunTool(const char* command, const std::string& content, ListingEncoding encoding, Engine engine) {
   std::istringstream in(content);
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({command, "--encoding", EncodingName(encoding)}, console);
+  const int status = RunQuillet(Arguments(command, encoding, engine), console);
   return {status, out.str(), err.str()};
 }
 
-std::string g_listingFile;  // a scratch file for the content
-
-void RemoveListingFile() { std::remove(g_listingFile.c_str()); }
-
 // The same command on the content as a FILE, which the tool reads in pieces of its own.
-ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEncoding encoding) {
+ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEncoding encoding, Engine engine) {
   {
     std::ofstream file(g_listingFile, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -131,7 +157,9 @@ ToolRun RunToolOnFile(const char* command, const std::string& content, ListingEn
   std::istringstream in;
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({command, "--encoding", EncodingName(encoding), g_listingFile}, console);
+  std::vector<std::string> arguments = Arguments(command, encoding, engine);
+  arguments.push_back(g_listingFile);
+  const int status = RunQuillet(arguments, console);
   return {status, out.str(), err.str()};
 }
 
@@ -157,7 +185,9 @@ void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructio
   std::istringstream in;
   std::ostringstream out, err;
   Console console{in, out, err};
-  const int status = RunQuillet({"check", "--encoding", EncodingName(encoding), "--listing", g_listingFile}, console);
+  const int status = RunQuillet(
+      {"check", "--encoding", EncodingName(encoding), "--libraries", g_librariesFolder, "--listing", g_listingFile},
+      console);
   if (!parsed) {
     FUZZ_CHECK(status == kExitFailure && out.str().empty() && !err.str().empty());
     return;
@@ -169,11 +199,11 @@ void CheckListingReport(ListingEncoding encoding, bool parsed, size_t instructio
 // `quillet annotate` and `quillet walk` on the content as standard input: they succeed exactly when
 // the reader does (the walk also needs an instruction), and a failure prints nothing but its
 // message. annotate prints a line for every instruction, the walk at most one for each.
-void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed, size_t instructions) {
-  const ToolRun annotate = RunTool("annotate", content, encoding);
-  const ToolRun walk = RunTool("walk", content, encoding);
-  CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding), annotate);
-  CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding), walk);
+void CheckTool(const std::string& content, ListingEncoding encoding, Engine engine, bool parsed, size_t instructions) {
+  const ToolRun annotate = RunTool("annotate", content, encoding, engine);
+  const ToolRun walk = RunTool("walk", content, encoding, engine);
+  CheckSameAsStandardInput(RunToolOnFile("annotate", content, encoding, engine), annotate);
+  CheckSameAsStandardInput(RunToolOnFile("walk", content, encoding, engine), walk);
   CheckListingReport(encoding, parsed, instructions);
   if (!parsed) {
     for (const ToolRun& run : {annotate, walk}) {
@@ -196,13 +226,15 @@ void CheckTool(const std::string& content, ListingEncoding encoding, bool parsed
 }
 
 // The reader's checks in both encodings; the tool, which costs far more, in the one `withTool` picks.
-void Check(const std::string& content, ListingEncoding encoding, bool withTool) {
+void Check(const std::string& content, ListingEncoding encoding, bool withTool, const std::vector<Engine>& engines) {
   std::vector<ListingLine> lines;
   std::string error;
   const bool parsed = ParseListing(content, encoding, lines, error);
   CheckPieces(content, encoding, lines, parsed ? std::string() : error);
   CheckLighterReadings(content, encoding, lines, parsed ? std::string() : error);
-  if (withTool) CheckTool(content, encoding, parsed, lines.size());
+  if (withTool) {
+    for (const Engine engine : engines) CheckTool(content, encoding, engine, parsed, lines.size());
+  }
   if (!parsed) {
     FUZZ_CHECK(lines.empty());
     FUZZ_CHECK(error.rfind("line ", 0) == 0);
@@ -216,30 +248,69 @@ void Check(const std::string& content, ListingEncoding encoding, bool withTool) 
     end = static_cast<uint64_t>(line.address) + line.bytes.size();
     FUZZ_CHECK(line.lineNumber > previousLine);
     previousLine = line.lineNumber;
-    FUZZ_CHECK(line.text.find('\0') == std::string::npos && line.text.find('\n') == std::string::npos);
+    FUZZ_CHECK(line.text.find_first_of(std::string("\0\r\n", 3)) == std::string::npos);
     const std::string raw = RawText(content, line.lineNumber);
     // Code page 936 passes through; UTF-8 comes back as the same UTF-8.
     FUZZ_CHECK(encoding == ListingEncoding::Gbk ? line.text == raw : Cp936ToUtf8(line.text) == raw);
   }
 }
 
+void CopyOrStop(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, error);
+  if (error) {
+    std::fprintf(stderr, "cannot copy %s: %s\n", from.c_str(), error.message().c_str());
+    std::abort();
+  }
+}
+
+// The catalogue's lines about a few functions (a stdcall one with many parameters, one with one,
+// a variadic one, one without a prototype), and its types and aliases.
+std::string SmallCatalogue(const std::string& whole) {
+  static const char* const kKept[] = {" CreateFile ", " CreateFileA ", " Sleep ", " printf ", " free ", " MessageBoxA "};
+  const std::string type = "\xC0\xE0\xD0\xCD ", alias = "\xB1\xF0\xC3\xFB ";  // "类型 ", "别名 "
+  std::string small;
+  for (size_t begin = 0; begin < whole.size();) {
+    size_t end = whole.find('\n', begin);
+    end = end == std::string::npos ? whole.size() : end + 1;
+    const std::string_view line(whole.data() + begin, end - begin);
+    bool keep = line.rfind(type, 0) == 0 || line.rfind(alias, 0) == 0;
+    for (const char* name : kKept) keep = keep || line.find(name) != std::string_view::npos;
+    if (keep) small.append(line);
+    begin = end;
+  }
+  return small;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quillet-listing-fuzz-XXXXXX";
-  const int fd = mkstemp(&name[0]);
-  if (fd < 0) std::abort();
-  close(fd);
-  g_listingFile = name;
-  std::atexit(RemoveListingFile);
+  g_listingFile = ScratchFolder() + "/listing.txt";
+  const std::filesystem::path shipped = Cp936ToUtf8(ShippedLibraryFolder());
+  const std::string catalogueName = Cp936ToUtf8(kApiCatalogueFileName);
+  const std::string preciseName = Cp936ToUtf8(precise::kPreciseLibraryFileName);
+  g_librariesFolder = ScratchFolder() + "/libraries";
+  std::filesystem::create_directory(g_librariesFolder);
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(shipped)) {
+    if (entry.path().filename() != catalogueName) CopyOrStop(entry.path(), g_librariesFolder / entry.path().filename());
+  }
+  std::ifstream in(shipped / catalogueName, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(g_librariesFolder + "/" + catalogueName, std::ios::binary) << SmallCatalogue(whole);
+  g_preciseAloneFolder = ScratchFolder() + "/precise-alone";
+  std::filesystem::create_directory(g_preciseAloneFolder);
+  CopyOrStop(shipped / preciseName, g_preciseAloneFolder + "/" + preciseName);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   CheckFieldScan(content);
-  Check(content, ListingEncoding::Gbk, size % 2 == 0);
-  Check(content, ListingEncoding::Utf8, size % 2 == 1);
+  // The tool, which costs far more, in one encoding, picked by the size; with every engine on a
+  // short content (a seed of a few lines), else with one, picked by the size too.
+  std::vector<Engine> engines = {Engine::kClassic, Engine::kPrecise, Engine::kPreciseWithoutCatalogue};
+  if (size > kShortContent) engines = {engines[size / 2 % 3]};
+  Check(content, ListingEncoding::Gbk, size % 2 == 0, engines);
+  Check(content, ListingEncoding::Utf8, size % 2 == 1, engines);
   return 0;
 }

@@ -19,7 +19,7 @@ namespace {
 const precise::PreciseLibrary& Shipped() {
   static const precise::PreciseLibrary library = [] {
     precise::PreciseLibrary loaded;
-    if (!precise::LoadPreciseLibrary(ShippedLibraryFolder(), loaded)) {
+    if (precise::LoadPreciseLibrary(ShippedLibraryFolder(), loaded) != precise::PreciseLoad::kLoaded) {
       std::fprintf(stderr, "the precise library is missing beside the fuzzer\n");
       std::abort();
     }

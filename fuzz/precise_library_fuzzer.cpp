@@ -1,8 +1,6 @@
 // The precise library loader on any file content, from memory and through a real file in a
 // folder; then its check, and a function commented with it. A comment from any library never
 // holds an unfilled placeholder: a line that cannot be filled is not used.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
 #include "platform/platform.h"
 #include "precise/commenter.h"
 #include "precise/form.h"
@@ -29,7 +28,7 @@ const char* const kFunction[] = {
     "mov eax,[", "leave", "retn 0x8",
 };
 
-std::string g_folder;  // a scratch folder for the library file
+std::string g_folder;  // a scratch folder for the library file (code page 936, as the loader takes it)
 
 // A "{" or "}" that is a character of its own, not the trail byte of a double-byte one.
 bool HasBrace(const std::string& text) {
@@ -51,11 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const precise::PreciseLibrary fromBytes = precise::PreciseLibraryFromBytes(bytes);
   for (const precise::LibraryLine& line : fromBytes.lines) FUZZ_CHECK(line.number > 0);
 
-  if (g_folder.empty()) {
-    char pattern[] = "/tmp/quillet-precise-fuzz-XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern) != nullptr);
-    g_folder = pattern;
-  }
+  if (g_folder.empty()) FUZZ_CHECK(Utf8ToCp936Strict(ScratchFolder(), g_folder));
   {
     // The file's name on disk as the loader's conversion makes it.
     std::ofstream out(Cp936ToUtf8(g_folder + "/" + precise::kPreciseLibraryFileName), std::ios::binary | std::ios::trunc);
@@ -63,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(out.good());
   }
   precise::PreciseLibrary fromFile;
-  FUZZ_CHECK(precise::LoadPreciseLibrary(g_folder, fromFile));
+  const precise::PreciseLoad load = precise::LoadPreciseLibrary(g_folder, fromFile);
+  FUZZ_CHECK(load == precise::PreciseLoad::kLoaded || load == precise::PreciseLoad::kUnusable);
+  FUZZ_CHECK((load == precise::PreciseLoad::kLoaded) == precise::HasUsableFormLine(fromBytes));
   FUZZ_CHECK(fromFile.templates == fromBytes.templates);
 
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(fromFile);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/platform.h"
 
 const char* const kApiCatalogueFileName = "API\xBA\xAF\xCA\xFD\xCB\xB5\xC3\xF7.txt";  // API函数说明.txt
 
@@ -233,8 +232,11 @@ class NoteTable {
 
 class Parser {
  public:
-  // `lines`: how many lines the text has, which bounds the records.
-  Parser(ApiCatalogue& catalogue, size_t lines) : c_(catalogue), notes_(catalogue.notes, lines) {}
+  // `records`: how many lines hold a record that may be a function or a note, which bounds them.
+  Parser(ApiCatalogue& catalogue, size_t records) : c_(catalogue), notes_(catalogue.notes, records) {}
+
+  // Whether the problems reached their limit: the rest of the file is not worth reading.
+  bool GaveUp() const { return c_.problems.size() > kMaxCatalogueProblems; }
 
   void Line(std::string_view line, int number) {
     line_ = number;
@@ -262,7 +264,12 @@ class Parser {
   }
 
  private:
-  void Problem(std::string message) { c_.problems.push_back({line_, std::move(message)}); }
+  void Problem(std::string message) {
+    c_.problems.push_back({line_, std::move(message)});
+    if (c_.problems.size() == kMaxCatalogueProblems) {
+      c_.problems.push_back({line_, "too many ill-formed lines: the rest of the file is not read"});
+    }
+  }
 
   void Function(std::string_view rest) {
     ApiFunction f;
@@ -446,15 +453,20 @@ void Resolve(ApiCatalogue& c, const NoteTable& notes) {
   }
 }
 
-// The lines of the text, the last one counted even when no line end follows it.
-size_t CountLines(std::string_view bytes) {
-  size_t lines = 1;
-  const char* const end = bytes.data() + bytes.size();
-  for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;) {
-    ++lines;
-    ++at;
+// The lines that begin (after blanks) with a record word that makes a function or a note: the
+// room the tables need is known before they are filled, and a file of empty lines or of anything
+// else needs none.
+size_t CountRecordLines(std::string_view bytes) {
+  size_t records = 0;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t word = SkipBlanks(bytes, start);
+    const std::string_view head = bytes.substr(word, kFunctionWord.size());
+    if (head == kFunctionWord || head == kDescriptionWord || head == kGlossWord) ++records;
+    const size_t end = bytes.find('\n', word);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
   }
-  return lines;
+  return records;
 }
 
 // The catalogue held in `text`, which it keeps.
@@ -462,15 +474,15 @@ ApiCatalogue Parse(std::shared_ptr<const std::string> text) {
   ApiCatalogue catalogue;
   catalogue.text = std::move(text);
   std::string_view bytes = *catalogue.text;
-  const size_t lines = CountLines(bytes);
-  catalogue.functions.reserve(lines);
+  const size_t records = CountRecordLines(bytes);
+  catalogue.functions.reserve(records);
   // Room for more parameters than a catalogue written as usual has (one in about 40 bytes), so
   // that they are not copied as they grow; the room left over is never written.
   catalogue.parameters.reserve(bytes.size() / 24);
-  catalogue.index.places.assign(TableSize(lines), 0);
-  Parser parser(catalogue, lines);
+  catalogue.index.places.assign(TableSize(records), 0);
+  Parser parser(catalogue, records);
   int number = 0;
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !parser.GaveUp()) {
     const size_t end = bytes.find('\n');
     parser.Line(bytes.substr(0, end), ++number);
     if (end == std::string_view::npos) break;
@@ -496,14 +508,15 @@ ApiCatalogue ParseApiCatalogue(std::string_view bytes) {
   return Parse(std::make_shared<const std::string>(bytes));
 }
 
-bool LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue) {
+FileRead LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue) {
   catalogue = ApiCatalogue();
   std::string bytes;
-  const std::u16string path = platform::Cp936ToUtf16(folder + "/" + kApiCatalogueFileName);
-  if (!platform::IsExistingFile(path) || !platform::ReadWholeFile(path, bytes)) return false;
-  catalogue = Parse(std::make_shared<const std::string>(std::move(bytes)));
-  return true;
+  const FileRead read = ReadLibraryFile(folder + "/" + kApiCatalogueFileName, kApiCatalogueMaxBytes, bytes);
+  if (read == FileRead::kRead) catalogue = Parse(std::make_shared<const std::string>(std::move(bytes)));
+  return read;
 }
+
+std::string ApiCatalogueTooLargeText() { return TooLargeText(kApiCatalogueFileName, kApiCatalogueMaxBytes); }
 
 const ApiFunction* FindApiFunction(const ApiCatalogue& catalogue, std::string_view module, std::string_view name) {
   const std::string key = ModuleKey(module);

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "libraries/library_file.h"
+
 enum class CallingConvention { kUnknown, kStdcall, kCdecl };
 
 // The words and texts of the records are views into the catalogue's `text`, which keeps the file's
@@ -115,9 +117,13 @@ struct ApiCatalogue {
   std::vector<ApiNote> notes;
   std::vector<ApiAlias> aliases;
   std::vector<ApiWideType> wideTypes;
-  std::vector<CatalogueProblem> problems;  // ill-formed and duplicate lines, which are left out
+  // Ill-formed and duplicate lines, which are left out; after kMaxCatalogueProblems of them the
+  // rest of the file is not read, and a last problem says so.
+  std::vector<CatalogueProblem> problems;
   ApiFunctionIndex index;
 };
+
+constexpr size_t kMaxCatalogueProblems = 1000;
 
 // The catalogue's file name in the libraries' folder (code page 936).
 extern const char* const kApiCatalogueFileName;  // "API函数说明.txt"
@@ -125,9 +131,12 @@ extern const char* const kApiCatalogueFileName;  // "API函数说明.txt"
 // The catalogue held in a file's bytes: lines end in CR LF (an LF alone also ends one).
 ApiCatalogue ParseApiCatalogue(std::string_view bytes);
 
-// Loads the catalogue file from `folder` (code page 936, no trailing separator). False, with an
-// empty catalogue, when there is no such file.
-bool LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue);
+// Loads the catalogue file from `folder` (code page 936, no trailing separator), of at most
+// kApiCatalogueMaxBytes. The catalogue is empty unless the file was read.
+FileRead LoadApiCatalogueFrom(const std::string& folder, ApiCatalogue& catalogue);
+
+// "ASM文件夹下的API函数说明.txt过大（超过4MB）", code page 936.
+std::string ApiCatalogueTooLargeText();
 
 // A module name as the lookup compares it: ASCII lower case, without a ".dll" ending.
 std::string ModuleKey(std::string_view module);

@@ -1,5 +1,6 @@
 #include "libraries/feature_library.h"
 
+#include "libraries/library_file.h"
 #include "platform/platform.h"
 
 const LibraryFile kLibraryFiles[kLibraryCount] = {
@@ -35,12 +36,19 @@ FeatureLibrary LibraryFromBytes(const std::string& bytes) {
 int LoadFeatureLibrariesFrom(const Text& folder, FeatureLibraries& libraries) {
   for (int i = 0; i < kLibraryCount; ++i) {
     const Text path = folder + "/" + kLibraryFiles[i].fileName;
-    if (!FileExists(path)) return i;
     std::string bytes;
-    platform::ReadWholeFile(platform::Cp936ToUtf16(path), bytes);  // unreadable: no bytes
-    libraries[i] = LibraryFromBytes(bytes);
+    const FileRead read = ReadLibraryFile(path, kFeatureLibraryMaxBytes, bytes);
+    if (read == FileRead::kMissing) return i;
+    libraries[i] = LibraryFromBytes(bytes);  // unreadable or too large: no bytes
+    libraries[i].tooLarge = read == FileRead::kTooLarge;
   }
   return -1;
+}
+
+Text FeatureLibraryTooLargeMessage(int index) {
+  // ，这个特征库没有载入
+  return TooLargeText(kLibraryFiles[index].fileName, kFeatureLibraryMaxBytes) +
+         "\xA3\xAC\xD5\xE2\xB8\xF6\xCC\xD8\xD5\xF7\xBF\xE2\xC3\xBB\xD3\xD0\xD4\xD8\xC8\xEB";
 }
 
 Text LibraryFolderBesideExecutable() {
@@ -50,4 +58,7 @@ Text LibraryFolderBesideExecutable() {
 void LoadFeatureLibraries(FeatureLibraries& libraries, const Text& folder) {
   int missing = LoadFeatureLibrariesFrom(folder, libraries);
   if (missing >= 0) platform::FatalStop(kLibraryFiles[missing].missingMessage, kMissingLibraryTitle);
+  for (int i = 0; i < kLibraryCount; ++i) {
+    if (libraries[i].tooLarge) platform::ShowProblem(FeatureLibraryTooLargeMessage(i).c_str());
+  }
 }

@@ -11,6 +11,7 @@
 struct FeatureLibrary {
   Text text;
   std::vector<Text> lines;
+  bool tooLarge = false;  // the file was over kFeatureLibraryMaxBytes and loaded empty
 };
 
 enum LibraryIndex {
@@ -45,12 +46,17 @@ FeatureLibrary LibraryFromBytes(const std::string& bytes);
 
 // Loads the six libraries in order from `folder` (code page 936, no trailing separator).
 // Returns the index of the first missing library, whose successors are neither looked up
-// nor read, or -1 when all six were loaded. A file that cannot be read loads empty.
+// nor read, or -1 when all six were loaded. A file that cannot be read loads empty, and so does
+// one over kFeatureLibraryMaxBytes, marked tooLarge.
 int LoadFeatureLibrariesFrom(const Text& folder, FeatureLibraries& libraries);
+
+// "ASM文件夹下的push指令.txt过大（超过64MB），这个特征库没有载入" for the library of that index.
+Text FeatureLibraryTooLargeMessage(int index);
 
 // The ASM folder beside the running executable (code page 936), where the host keeps its libraries.
 Text LibraryFolderBesideExecutable();
 
 // The module's loader: loads the six libraries from `folder`; a missing library shows its
-// message titled "Quillet" and ends the process with exit code 0.
+// message titled "Quillet" and ends the process with exit code 0. A library too large to load
+// says so in a box titled "Quillet" and stays empty: the host goes on.
 void LoadFeatureLibraries(FeatureLibraries& libraries, const Text& folder = LibraryFolderBesideExecutable());

@@ -17,7 +17,8 @@ void ListingReader::Continue(const char* data, size_t size) {
   begin_ = 0;
   // Zero bytes are rare: one search of the whole piece spares one for every text.
   pieceHasZero_ = size != 0 && std::memchr(data, '\0', size) != nullptr;
-  while (size_ > 0 && data[size_ - 1] != '\n') --size_;
+  nextLineFeed_ = nullptr;
+  while (size_ > 0 && data[size_ - 1] != '\n' && data[size_ - 1] != '\r') --size_;
   lastLinePending_ = size_ < size;
   if (lastLinePending_) {
     lastLine_.assign(data + size_, size - size_);
@@ -71,6 +72,7 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
       data_ = lastLine_.data();
       size_ = lastLine_.size();
       begin_ = 0;
+      nextLineFeed_ = nullptr;
     }
     const char* const line = data_ + begin_;
     const char* const limit = data_ + size_;
@@ -78,10 +80,17 @@ bool ListingReader::Read(ListingFields& fields, std::string* text) {
     // A well-formed line is taken in one pass; any other is looked at rule by rule.
     const bool scanned = ScanListingFields(line, limit, fields);
     const char* const from = scanned ? fields.dumpEnd + 1 : line;
-    const char* const lineEnd = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
-    begin_ = static_cast<size_t>(lineEnd + 1 - data_);
-    // A CR before the line feed is no part of the line.
-    const char* const end = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    // The line ends at a line feed, a CR and a line feed, or a CR alone. The next line feed is
+    // looked for once for all the lines before it, which in a file of CRs alone are many.
+    if (nextLineFeed_ == nullptr || nextLineFeed_ < from) {
+      const void* found = std::memchr(from, '\n', static_cast<size_t>(limit - from));
+      nextLineFeed_ = found != nullptr ? static_cast<const char*>(found) : limit;
+    }
+    const char* const lineFeed = nextLineFeed_;
+    const char* const cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(lineFeed - from)));
+    const char* const end = cr != nullptr ? cr : lineFeed;
+    const bool crAlone = cr != nullptr && (cr + 1 != lineFeed || lineFeed == limit);
+    begin_ = static_cast<size_t>((crAlone ? cr : lineFeed) + 1 - data_);
     if (!scanned) {
       if (end == line || *line == ';') continue;
       std::string problem;

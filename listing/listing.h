@@ -39,7 +39,10 @@ enum class ListingEncoding { Gbk, Utf8 };
 // Reads a listing one instruction line at a time (empty and ';' lines skipped), with the checks of
 // ParseListing. The caller's line is refilled each time, so a reader that is handed the same line
 // allocates nothing once it has seen the longest one. The listing can come whole or in pieces
-// that each end at a line end (the last one may end without).
+// that each end at a line end (the last one may end without); a CR at a piece's end ends its line,
+// so a CR and its line feed must come in the same piece.
+//
+// A line ends at a line feed, at a CR and a line feed, or at a CR alone (as in old Mac files).
 class ListingReader {
  public:
   // A whole listing; `content` must outlive the reader.
@@ -68,14 +71,15 @@ class ListingReader {
   bool Fail(const std::string& problem);
 
   ListingEncoding encoding_;
-  // The lines being read: the piece up to its last line feed, then lastLine_. The scans rely on
-  // finding a line feed before the end.
+  // The lines being read: the piece up to its last line end, then lastLine_. The scans rely on
+  // finding a line end before the end.
   const char* data_ = nullptr;
   size_t size_ = 0;
   size_t begin_ = 0;             // where the next line starts
   std::string lastLine_;         // a last line without a line feed, copied with one
   bool lastLinePending_ = false;
   bool pieceHasZero_ = false;    // only then must a text be searched for a zero byte
+  const char* nextLineFeed_ = nullptr;  // the line feed found last (or the end), or null
   int lineNumber_ = 0;           // of the line read last
   uint64_t endOfPrevious_ = 0;   // one past the bytes of the previous instruction
   std::string converted_;        // a UTF-8 text converted only to be checked (or to be viewed)

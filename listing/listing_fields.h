@@ -18,8 +18,8 @@ struct ListingFields {
 // the first rule broken (three tab-separated fields, then the address, then the dump).
 bool CheckListingFields(const char* line, const char* end, ListingFields& fields, std::string& problem);
 
-// What CheckListingFields says of the line from `line` to the first line feed (or the CR before
-// it), with the same fields, in one pass and without naming the problem. The line feed must lie
+// What CheckListingFields says of the line from `line` to its end (the first CR or line feed),
+// with the same fields, in one pass and without naming the problem. The line's end must lie
 // before `limit`; bytes after it, up to `limit`, may be read but make no difference.
 bool ScanListingFields(const char* line, const char* limit, ListingFields& fields);
 

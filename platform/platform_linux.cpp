@@ -122,7 +122,66 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   return ok;
 }
 
+BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return BoundedRead::kFailed;
+  BoundedRead result = BoundedRead::kRead;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result = BoundedRead::kFailed;
+      break;
+    }
+    if (got == 0) break;
+    if (static_cast<size_t>(got) > maxBytes - bytes.size()) {
+      result = BoundedRead::kTooLarge;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (result != BoundedRead::kRead) std::string().swap(bytes);
+  return result;
+}
+
 std::FILE* OpenFileForReading(const std::u16string& path) { return std::fopen(PathToUtf8(path).c_str(), "rb"); }
+
+FileState StateOfFile(const std::u16string& path) {
+  if (path.empty()) return FileState::kMissing;
+  const std::string name = PathToUtf8(path);
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kUnreadable;
+  }
+  if (S_ISDIR(info.st_mode)) return FileState::kDirectory;
+  // A pipe or a device is not opened here: opening a named pipe waits for its writer.
+  if (!S_ISREG(info.st_mode)) return FileState::kFile;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileState::kUnreadable;
+  close(fd);
+  return FileState::kFile;
+}
+
+bool IsDiskFile(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* OpenTemporaryFile() {
+  const char* folder = getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quillet-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return nullptr;
+  unlink(name.c_str());  // the open file stays until it is closed
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool IsClosedPipeError(std::FILE*, int error) { return error == EPIPE; }
 
 std::u16string ExecutableFolder() {
   char buffer[PATH_MAX + 1];
@@ -141,5 +200,7 @@ void FatalStop(const std::string& message, const std::string& title) {
   fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
   exit(0);
 }
+
+void ShowProblem(const char* message) noexcept { fprintf(stderr, "Quillet: %s\n", message); }
 
 }  // namespace platform

@@ -63,6 +63,31 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   return ok;
 }
 
+BoundedRead ReadFileAtMost(const std::u16string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  HANDLE file = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return BoundedRead::kFailed;
+  BoundedRead result = BoundedRead::kRead;
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      result = BoundedRead::kFailed;
+      break;
+    }
+    if (got == 0) break;
+    if (got > maxBytes - bytes.size()) {
+      result = BoundedRead::kTooLarge;
+      break;
+    }
+    bytes.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (result != BoundedRead::kRead) std::string().swap(bytes);
+  return result;
+}
+
 std::u16string ExecutableFolder() {
   std::u16string path(MAX_PATH, u'\0');
   for (;;) {
@@ -96,6 +121,18 @@ void FatalStop(const std::string& message, const std::string& title) {
   std::u16string caption = Cp936ToUtf16(title);
   MessageBoxW(nullptr, Wide(text), Wide(caption), MB_OK | MB_TASKMODAL);
   ExitProcess(0);
+}
+
+void ShowProblem(const char* message) noexcept {
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  wchar_t text[1024];
+  const int n = MultiByteToWideChar(kCodePage936, 0, message, -1, text, 1024);
+  text[n > 0 ? n - 1 : 0] = L'\0';
+  text[1023] = L'\0';
+  MessageBoxW(nullptr, text, L"Quillet", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  showing = false;
 }
 
 }  // namespace platform

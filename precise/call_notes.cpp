@@ -246,28 +246,28 @@ ParameterAtSlot FindParameterAtSlot(const ApiFunction& function, int slot) {
 
 Form ApiCallForm(const PreciseLibrary& library, const ApiFunction& function, const Import& import) {
   if (function.description.empty()) return Form();
-  Form form("call.api");
+  Form form(FormKey::kCallApi);
   form.Set(kModule, import.module())
       .Set(kFunction, import.function())
       .Set(kDescription, std::string_view(function.description));
   if (DisplayLength(Render(library, form)) <= kLongestComment) return form;
-  form.SetKey("call.api.long");
+  form.SetKey(FormKey::kCallApiLong);
   return form;
 }
 
 Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::string_view source) {
   const ParameterAtSlot at = FindParameterAtSlot(function, slot);
   if (at.kind == ParameterAtSlot::kNone || source.empty()) return Form();
-  Form form(push ? "push.api" : "mov.api");
+  Form form(push ? FormKey::kPushApi : FormKey::kMovApi);
   form.Set(kSource, source).Set(kArgNumber, DecimalText(at.number)).Set(kFunction, std::string_view(function.name));
   if (at.kind == ParameterAtSlot::kVariadic) {
-    form.AppendToKey(".vararg");
+    form.SetKey(push ? FormKey::kPushApiVararg : FormKey::kMovApiVararg);
   } else if (at.parameter->name.empty()) {
     return Form();  // the prototype gives no name: the plain form says 参数N of the callee
   } else {
     form.Set(kParameterName, std::string(at.parameter->name) + SlotPart(*at.parameter, at.slotInParameter));
     if (at.parameter->gloss.empty()) {
-      form.AppendToKey(".plain");
+      form.SetKey(push ? FormKey::kPushApiPlain : FormKey::kMovApiPlain);
     } else {
       form.Set(kGloss, std::string_view(at.parameter->gloss));
     }
@@ -276,7 +276,7 @@ Form ApiArgumentForm(const ApiFunction& function, bool push, int slot, std::stri
 }
 
 Form ApiRemovesForm(const Import& import, int count, int bytes) {
-  return Form("esp.args.api")
+  return Form(FormKey::kEspArgsApi)
       .Set(kFunction, import.function())
       .Set(kCount, DecimalText(count))
       .Set(kBytes, DecimalText(bytes));

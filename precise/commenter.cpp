@@ -1,7 +1,7 @@
 #include "precise/commenter.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -55,6 +55,8 @@ struct Subject {
   bool IsImm(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kImmediate; }
   bool IsMem(size_t i) const { return i < Count() && Op(i).kind == OperandKind::kMemory; }
   bool IsReg(size_t i, std::string_view name) const { return IsReg(i) && SameWord(Op(i).reg.name(), name); }
+  // The form named after the mnemonic; kNone when there is none.
+  FormKey Own() const { return FormKeyOf(m); }
   bool SameRegisters() const { return Count() == 2 && IsReg(0) && IsReg(1) && SameWord(Op(0).reg.name(), Op(1).reg.name()); }
 };
 
@@ -72,15 +74,17 @@ std::string_view Callee(const Subject& s, size_t call) {
     if (const Import* import = ImportOfCall(s.view, call)) {
       if (import->module().size() + 1 + import->function().size() <= kLongestCallee) return s.store.Keep(ImportWords(*import));
       if (import->function().size() <= kLongestCallee) return import->function();
-      return s.Kept(Form("noun.callee"));
+      return s.Kept(Form(FormKey::kNounCallee));
     }
     if (o.kind == OperandKind::kCodeTarget) return o.text;
     if (o.kind == OperandKind::kMemory && o.hasImport) return s.store.Keep(ImportWords(o.import));
   }
-  return s.Kept(Form("noun.callee"));
+  return s.Kept(Form(FormKey::kNounCallee));
 }
 
-std::string Bytes(int64_t n) { return DecimalText(n); }
+// A size in bytes (never negative): in decimal as far as a frame reaches; a larger one, which no
+// compiler writes, in hex as instructions write their numbers ("0x80000000").
+std::string Bytes(int64_t n) { return n <= kFarthestDepth ? DecimalText(n) : HexText(static_cast<uint32_t>(n)); }
 
 // The catalogue's function that the call at `call` reaches; null when none.
 const ApiFunction* ApiOf(const Subject& s, size_t call) {
@@ -92,16 +96,16 @@ const ApiFunction* ApiOf(const Subject& s, size_t call) {
 
 // A push or store that fills an argument of a later call: with the parameter's name and gloss when
 // the catalogue knows the callee's prototype, else as the callee's 参数N.
-Form ArgumentForm(const Subject& s, const char* key, size_t operand) {
+Form ArgumentForm(const Subject& s, FormKey key, size_t operand) {
   const size_t call = static_cast<size_t>(s.facts.argumentOfCall);
-  const bool push = key == "push.arg"sv;
+  const bool push = key == FormKey::kPushArg;
   if (const ApiFunction* api = ApiOf(s, call)) {
     const Operand& o = s.Op(operand);
     int number = 0;
     // [ebp+0x8] here is an argument of the function itself, not of the one called.
     const std::string_view source =
         o.kind == OperandKind::kMemory && StackSlot(o, s.facts.before, number) == SlotKind::kArgument
-            ? s.Kept(Form("noun.ownarg").Set(kArgNumber, DecimalText(number)))
+            ? s.Kept(Form(FormKey::kNounOwnarg).Set(kArgNumber, DecimalText(number)))
             : s.Words(operand);
     const int slot = s.facts.argumentNumber;
     Form form = ApiArgumentForm(*api, push, slot, source);
@@ -117,57 +121,58 @@ Form Move(const Subject& s) {
   if (s.Count() != 2) return Form();
   const Operand& dst = s.Op(0);
   const Operand& src = s.Op(1);
-  if (s.SameRegisters()) return Form("padding");
-  if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form("mov.frame");
-  if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form("mov.unframe");
+  if (s.SameRegisters()) return Form(FormKey::kPadding);
+  if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form(FormKey::kMovFrame);
+  if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form(FormKey::kMovUnframe);
   if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
-    if (src.displacement == 0) return Form("mov.seh.read").Set(kTarget, dst.reg.name());
-    if (src.displacement == 0x18) return Form("mov.teb").Set(kTarget, dst.reg.name());
-    if (src.displacement == 0x30) return Form("mov.peb").Set(kTarget, dst.reg.name());
+    if (src.displacement == 0) return Form(FormKey::kMovSehRead).Set(kTarget, dst.reg.name());
+    if (src.displacement == 0x18) return Form(FormKey::kMovTeb).Set(kTarget, dst.reg.name());
+    if (src.displacement == 0x30) return Form(FormKey::kMovPeb).Set(kTarget, dst.reg.name());
   }
   if (dst.kind == OperandKind::kMemory && SameWord(dst.segment, "fs") && dst.absolute && dst.displacement == 0) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
-    return Form(s.IsReg(1, "esp") ? "mov.seh.install" : "mov.seh.write").Set(kSource, s.Words(1));
+    return Form(s.IsReg(1, "esp") ? FormKey::kMovSehInstall : FormKey::kMovSehWrite).Set(kSource, s.Words(1));
   }
   if (src.kind == OperandKind::kMemory && src.hasImport && src.absolute && s.IsReg(0)) {
-    return Form("mov.import")
+    return Form(FormKey::kMovImport)
         .Set(kTarget, dst.reg.name())
         .Set(kModule, src.import.module())
         .Set(kFunction, src.import.function());
   }
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "mov.arg", 1);
-  return Form(dst.kind == OperandKind::kMemory ? "mov.store" : "mov").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, FormKey::kMovArg, 1);
+  return Form(dst.kind == OperandKind::kMemory ? FormKey::kMovStore : FormKey::kMov).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 Form MoveExtend(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m == "movzx"sv ? "movzx" : "movsx").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  return Form(s.m == "movzx"sv ? FormKey::kMovzx : FormKey::kMovsx).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 Form LoadAddress(const Subject& s) {
   if (s.Count() != 2 || !s.IsMem(1)) return Form();
-  if (IsPadding(s.in)) return Form("padding");
+  if (IsPadding(s.in)) return Form(FormKey::kPadding);
   const Operand& src = s.Op(1);
-  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0) {
-    return Form("lea.esp").Set(kExpression, src.expression());
+  if (s.IsReg(0, "esp") && SameWord(src.base, "ebp") && src.index.empty() && src.displacement < 0 &&
+      src.displacement >= -kFarthestDepth) {
+    return Form(FormKey::kLeaEsp).Set(kExpression, src.expression());
   }
   int number = 0;
   const SlotKind slot = StackSlot(src, s.facts.before, number);
   if (slot == SlotKind::kArgument || slot == SlotKind::kLocal || (src.absolute && !SameWord(src.segment, "fs"))) {
     if (s.facts.argumentOfCall >= 0) return Form();
-    return Form("lea.address").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+    return Form(FormKey::kLeaAddress).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   }
   if (src.index.empty() && src.base == s.Op(0).reg.name() && s.IsReg(0)) {
-    if (src.displacement > 0) return Form("lea.add").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
-    if (src.displacement < 0) return Form("lea.subtract").Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
+    if (src.displacement > 0) return Form(FormKey::kLeaAdd).Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(src.displacement)));
+    if (src.displacement < 0) return Form(FormKey::kLeaSubtract).Set(kTarget, s.Words(0)).Set(kValue, HexText(static_cast<uint32_t>(-src.displacement)));
   }
-  return Form("lea.calc").Set(kTarget, s.Words(0)).Set(kExpression, src.expression());
+  return Form(FormKey::kLeaCalc).Set(kTarget, s.Words(0)).Set(kExpression, src.expression());
 }
 
 Form Exchange(const Subject& s) {
   if (s.Count() != 2) return Form();
-  if (s.SameRegisters()) return Form("padding");
-  return Form("xchg").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.SameRegisters()) return Form(FormKey::kPadding);
+  return Form(FormKey::kXchg).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"sv || reg == "edi"sv || reg == "ebp"sv; }
@@ -175,52 +180,57 @@ bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("push.seh");
-  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, "push.arg", 0);
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form(FormKey::kPushSeh);
+  if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, FormKey::kPushArg, 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
     if (next.mnemonic == "mov"sv && next.operands.size() == 2 && next.operands[0].text == "ebp"sv &&
         next.operands[1].text == "esp"sv) {
-      return Form("push.frame");
+      return Form(FormKey::kPushFrame);
     }
   }
-  if (s.facts.prologue && s.IsReg(0) && IsCalleeSaved(o.reg.name())) return Form("push.save").Set(kSource, o.reg.name());
-  return Form("push").Set(kSource, s.Words(0));
+  if (s.facts.prologue && s.IsReg(0) && IsCalleeSaved(o.reg.name())) return Form(FormKey::kPushSave).Set(kSource, o.reg.name());
+  return Form(FormKey::kPush).Set(kSource, s.Words(0));
 }
 
 Form Pop(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form("pop.seh");
-  if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form("pop.frame");
+  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form(FormKey::kPopSeh);
+  if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form(FormKey::kPopFrame);
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name())) {
     for (size_t i = s.index + 1; i < s.view.instructions.size() && i <= s.index + 4; ++i) {
       const std::string_view next = s.view.instructions[i].mnemonic;
-      if (IsReturn(next)) return Form("pop.restore").Set(kTarget, o.reg.name());
+      if (IsReturn(next)) return Form(FormKey::kPopRestore).Set(kTarget, o.reg.name());
       const bool unwinds = next == "mov"sv && s.view.instructions[i].operands.size() == 2 &&
                            s.view.instructions[i].operands[0].text == "esp"sv;
       if (next != "pop"sv && next != "leave"sv && !unwinds) break;
     }
   }
-  return Form("pop").Set(kTarget, s.Words(0));
+  return Form(FormKey::kPop).Set(kTarget, s.Words(0));
 }
 
 // ---- arithmetic and logic -----------------------------------------------------------------
 
 Form EspArithmetic(const Subject& s) {
-  const int32_t value = s.Op(1).Signed();
-  const bool grows = (s.m == "sub"sv) == (value > 0);
-  const int32_t amount = value < 0 ? -value : value;
+  // The constant's 32 bits as a signed number: sub esp,0xfffffff0 frees 16 bytes. 0x80000000
+  // moves esp as far one way as the other: the way the instruction writes it then.
+  const Operand& constant = s.Op(1);
+  const int64_t value = constant.Signed();
+  const bool subtracts = s.m == "sub"sv;
+  const bool grows = value == INT32_MIN ? subtracts != StartsWith(constant.text, "-") : subtracts == (value > 0);
+  const int64_t amount = value < 0 ? -value : value;
   if (!grows && s.facts.removesArguments) {
     if (s.index > 0 && ApiOf(s, s.index - 1) != nullptr) {
-      return ApiRemovesForm(*ImportOfCall(s.view, s.index - 1), amount / 4, amount);
+      // The pushes' bytes: at most 64.
+      return ApiRemovesForm(*ImportOfCall(s.view, s.index - 1), static_cast<int>(amount / 4), static_cast<int>(amount));
     }
-    return Form("esp.args").Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
+    return Form(FormKey::kEspArgs).Set(kCount, DecimalText(amount / 4)).Set(kBytes, Bytes(amount));
   }
-  if (grows && s.facts.prologue) return Form("esp.locals").Set(kBytes, Bytes(amount));
-  if (grows && s.facts.restoresAfterCallee) return Form("esp.restore").Set(kBytes, Bytes(amount));
-  return Form(grows ? "esp.alloc" : "esp.free").Set(kBytes, Bytes(amount));
+  if (grows && s.facts.prologue) return Form(FormKey::kEspLocals).Set(kBytes, Bytes(amount));
+  if (grows && s.facts.restoresAfterCallee) return Form(FormKey::kEspRestore).Set(kBytes, Bytes(amount));
+  return Form(grows ? FormKey::kEspAlloc : FormKey::kEspFree).Set(kBytes, Bytes(amount));
 }
 
 Form Binary(const Subject& s) {
@@ -228,20 +238,20 @@ Form Binary(const Subject& s) {
   const Operand& src = s.Op(1);
   if (s.IsReg(0, "esp") && s.IsImm(1) && (s.m == "add"sv || s.m == "sub"sv)) return EspArithmetic(s);
   if (s.IsReg(0, "esp") && s.IsImm(1) && s.m == "and"sv) {
-    return Form("esp.align").Set(kBytes, DecimalText(-static_cast<int64_t>(src.Signed())));
+    if (const uint32_t alignment = AlignmentOfMask(src.value)) return Form(FormKey::kEspAlign).Set(kBytes, Bytes(alignment));
   }
-  if (s.SameRegisters() && (s.m == "xor"sv || s.m == "sub"sv)) return Form("clear").Set(kTarget, s.Words(0));
-  if (s.SameRegisters() && s.m == "sbb"sv) return Form("sbb.borrow").Set(kTarget, s.Words(0));
-  if (s.SameRegisters() && (s.m == "and"sv || s.m == "or"sv)) return Form("test.zero").Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && (s.m == "xor"sv || s.m == "sub"sv)) return Form(FormKey::kClear).Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && s.m == "sbb"sv) return Form(FormKey::kSbbBorrow).Set(kTarget, s.Words(0));
+  if (s.SameRegisters() && (s.m == "and"sv || s.m == "or"sv)) return Form(FormKey::kTestZero).Set(kTarget, s.Words(0));
   if (s.IsImm(1) && s.m == "or"sv && src.value == 0xFFFFFFFFu && s.Op(0).size != "byte"sv && s.Op(0).size != "word"sv &&
       (!s.IsReg(0) || s.Op(0).reg.size() == 32)) {
-    return Form("set.minus1").Set(kTarget, s.Words(0));
+    return Form(FormKey::kSetMinus1).Set(kTarget, s.Words(0));
   }
-  if (s.IsImm(1) && s.m == "and"sv && src.value == 0) return Form("set.zero").Set(kTarget, s.Words(0));
+  if (s.IsImm(1) && s.m == "and"sv && src.value == 0) return Form(FormKey::kSetZero).Set(kTarget, s.Words(0));
   if (s.IsImm(1) && (s.m == "add"sv || s.m == "sub"sv) && src.value == 1) {
-    return Form(s.m == "add"sv ? "inc" : "dec").Set(kTarget, s.Words(0));
+    return Form(s.m == "add"sv ? FormKey::kInc : FormKey::kDec).Set(kTarget, s.Words(0));
   }
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 int OperandBits(const Operand& o) {
@@ -251,13 +261,30 @@ int OperandBits(const Operand& o) {
   return 32;
 }
 
+// mul, imul, div and idiv of one operand: a form for each size of it.
+struct SizedForms {
+  std::string_view mnemonic;
+  FormKey forms[3];  // 8, 16 and 32 bits
+};
+
+const SizedForms kMultiplyDivide[] = {
+    {"mul", {FormKey::kMul8, FormKey::kMul16, FormKey::kMul32}},
+    {"imul", {FormKey::kImul8, FormKey::kImul16, FormKey::kImul32}},
+    {"div", {FormKey::kDiv8, FormKey::kDiv16, FormKey::kDiv32}},
+    {"idiv", {FormKey::kIdiv8, FormKey::kIdiv16, FormKey::kIdiv32}},
+};
+
 Form MultiplyDivide(const Subject& s) {
-  if (s.m == "imul"sv && s.Count() == 2) return Form("imul.2").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.m == "imul"sv && s.Count() == 2) return Form(FormKey::kImul2).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
   if (s.m == "imul"sv && s.Count() == 3) {
-    return Form("imul.3").Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kValue, s.Words(2));
+    return Form(FormKey::kImul3).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kValue, s.Words(2));
   }
   if (s.Count() != 1) return Form();
-  return Form(std::string(s.m) + "." + DecimalText(OperandBits(s.Op(0)))).Set(kSource, s.Words(0));
+  const int bits = OperandBits(s.Op(0));
+  for (const SizedForms& sized : kMultiplyDivide) {
+    if (s.m == sized.mnemonic) return Form(sized.forms[bits == 8 ? 0 : bits == 16 ? 1 : 2]).Set(kSource, s.Words(0));
+  }
+  return Form();
 }
 
 Form Shift(const Subject& s) {
@@ -266,31 +293,32 @@ Form Shift(const Subject& s) {
   if (s.IsImm(1) && (m == "shl"sv || m == "shr"sv || m == "sar"sv)) {
     const uint32_t bits = s.Op(1).value & 31;
     if (bits >= 1 && bits <= 16) {
-      return Form(std::string(m) + ".n").Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
+      const FormKey byBits = m == "shl"sv ? FormKey::kShlN : m == "shr"sv ? FormKey::kShrN : FormKey::kSarN;
+      return Form(byBits).Set(kTarget, s.Words(0)).Set(kBits, DecimalText(bits)).Set(kFactor, DecimalText(1LL << bits));
     }
   }
-  return Form(m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
+  return Form(FormKeyOf(m)).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form DoubleShift(const Subject& s) {
   if (s.Count() != 3) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? s.Number(s.Op(2).value) : s.Words(2));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kBits, s.IsImm(2) ? s.Number(s.Op(2).value) : s.Words(2));
 }
 
 Form BitTest(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kBits, s.IsImm(1) ? s.Number(s.Op(1).value) : s.Words(1));
 }
 
 Form TwoOperands(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 Form Compare(const Subject& s) {
   if (s.Count() != 2) return Form();
-  if (s.m == "test"sv && s.SameRegisters()) return Form("test.zero").Set(kTarget, s.Words(0));
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  if (s.m == "test"sv && s.SameRegisters()) return Form(FormKey::kTestZero).Set(kTarget, s.Words(0));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 const char* Accumulator(const Operand& o) {
@@ -300,52 +328,40 @@ const char* Accumulator(const Operand& o) {
 
 Form CompareExchange(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kAccumulator, Accumulator(s.Op(0)));
+  return Form(s.Own()).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1)).Set(kAccumulator, Accumulator(s.Op(0)));
 }
 
 // ---- conditions and jumps -------------------------------------------------------------------
 
-// Only these leave in their destination the result that ZF and SF describe; after the others
-// (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
-bool SetsResult(std::string_view m) {
-  static const std::string_view kResultSetters[] = {"add", "sub", "adc", "sbb", "inc", "dec",  "neg", "and",
-                                                    "or",  "xor", "shl", "sal", "shr", "sar", "shld", "shrd", "xadd"};
-  for (const std::string_view setter : kResultSetters) {
-    if (SameWord(m, setter)) return true;
-  }
-  return false;
-}
-
 // The condition's words: with the instruction that set the flags when it is known.
 std::string_view ConditionWords(const Subject& s) {
-  const std::string_view code = ConditionText(s.facts.mnemonicClass.condition);
+  const Condition condition = s.facts.mnemonicClass.condition;
   const int at = s.facts.flagSetter;
   if (at >= 0) {
     const Instruction& setter = s.view.instructions[static_cast<size_t>(at)];
     const std::vector<Operand>& ops = setter.operands;
     const std::string_view m = setter.mnemonic;
-    std::string_view kind;
-    if (SetsResult(m)) kind = "result";
-    if (m == "cmp"sv) kind = "cmp";
+    ConditionKind kind = ConditionKind::kFlags;  // the flags alone
+    // Only these leave in their destination the result that ZF and SF describe; after the others
+    // (string compares, cmpxchg, bit scans, rotates, multiplies) the flags are only named.
+    if (s.view.facts[static_cast<size_t>(at)].mnemonicClass.Has(kSetsResult)) kind = ConditionKind::kResult;
+    if (m == "cmp"sv) kind = ConditionKind::kCmp;
     if (m == "test"sv) {
       kind = ops.size() == 2 && ops[0].kind == OperandKind::kRegister && ops[1].kind == OperandKind::kRegister &&
                      ops[0].reg.name() == ops[1].reg.name()
-                 ? "zero"
-                 : "test";
+                 ? ConditionKind::kZero
+                 : ConditionKind::kTest;
     }
-    if ((m == "and"sv || m == "or"sv) && ops.size() == 2 && ops[0].text == ops[1].text) kind = "zero";
-    if (StartsWith(m, "bt")) kind = "bit";
-    if (StartsWith(m, "fcomi") || StartsWith(m, "fucomi") || m.find("comis") != std::string::npos) kind = "fcmp";
-    if (m == "xor"sv && ops.size() == 2 && ops[0].text == ops[1].text) kind = "";
-    if (!kind.empty() && !ops.empty()) {
-      Form form("cond.");
-      form.AppendToKey(kind);
-      form.AppendToKey(".");
-      form.AppendToKey(code);
+    if ((m == "and"sv || m == "or"sv) && ops.size() == 2 && ops[0].text == ops[1].text) kind = ConditionKind::kZero;
+    if (StartsWith(m, "bt")) kind = ConditionKind::kBit;
+    if (StartsWith(m, "fcomi") || StartsWith(m, "fucomi") || m.find("comis") != std::string::npos) kind = ConditionKind::kFcmp;
+    if (m == "xor"sv && ops.size() == 2 && ops[0].text == ops[1].text) kind = ConditionKind::kFlags;
+    if (kind != ConditionKind::kFlags && !ops.empty()) {
+      Form form(ConditionForm(kind, condition));
       form.Set(kLeft, s.WordsOf(ops[0], static_cast<size_t>(at)));
       if (ops.size() > 1) {
         const Operand& right = ops[1];
-        if (kind == "bit"sv && right.kind == OperandKind::kImmediate) {
+        if (kind == ConditionKind::kBit && right.kind == OperandKind::kImmediate) {
           form.Set(kRight, DecimalText(right.value));
         } else {
           form.Set(kRight, s.WordsOf(right, static_cast<size_t>(at)));
@@ -355,9 +371,7 @@ std::string_view ConditionWords(const Subject& s) {
       if (!words.empty()) return words;
     }
   }
-  Form flags("cond.flags.");
-  flags.AppendToKey(code);
-  return s.Kept(flags);
+  return s.Kept(Form(ConditionForm(ConditionKind::kFlags, condition)));
 }
 
 bool Backward(const Subject& s, const Operand& target) {
@@ -368,25 +382,25 @@ Form ConditionalJump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const std::string_view condition = ConditionWords(s);
   const bool loop = Backward(s, s.Op(0));
-  return Form(loop ? "jcc.loop" : "jcc").Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
+  return Form(loop ? FormKey::kJccLoop : FormKey::kJcc).Set(kCondition, condition).Set(kJumpTarget, s.Words(0));
 }
 
 Form Jump(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
   if (o.kind == OperandKind::kImport || (o.kind == OperandKind::kMemory && o.hasImport && o.absolute)) {
-    return Form("jmp.import").Set(kModule, o.import.module()).Set(kFunction, o.import.function());
+    return Form(FormKey::kJmpImport).Set(kModule, o.import.module()).Set(kFunction, o.import.function());
   }
   if (o.kind == OperandKind::kMemory && !o.index.empty() && o.base.empty() && o.scale == 4) {
-    return Form("jmp.switch").Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
+    return Form(FormKey::kJmpSwitch).Set(kIndex, o.index).Set(kTable, HexText(static_cast<uint32_t>(o.displacement)));
   }
-  if (o.kind == OperandKind::kCodeTarget) return Form(Backward(s, o) ? "jmp.loop" : "jmp").Set(kJumpTarget, s.Words(0));
-  return Form(o.kind == OperandKind::kRegister ? "jmp.register" : "jmp.memory").Set(kTarget, s.Words(0));
+  if (o.kind == OperandKind::kCodeTarget) return Form(Backward(s, o) ? FormKey::kJmpLoop : FormKey::kJmp).Set(kJumpTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? FormKey::kJmpRegister : FormKey::kJmpMemory).Set(kTarget, s.Words(0));
 }
 
 Form CountedLoop(const Subject& s) {
   if (s.Count() != 1) return Form();
-  return Form(s.m).Set(kJumpTarget, s.Words(0));
+  return Form(s.Own()).Set(kJumpTarget, s.Words(0));
 }
 
 // Past this many characters of module and function name (a comment of 60), a call names the
@@ -402,41 +416,70 @@ Form Call(const Subject& s) {
   }
   if (const Import* import = ImportOfCall(s.view, s.index)) {
     // A long module and function name together would pass the longest comment: the name alone.
-    Form form(import->module().size() + import->function().size() > kLongestImportName ? "call.import.short" : "call.import");
+    Form form(import->module().size() + import->function().size() > kLongestImportName ? FormKey::kCallImportShort : FormKey::kCallImport);
     form.Set(kModule, import->module()).Set(kFunction, import->function());
     return form;
   }
-  if (o.kind == OperandKind::kCodeTarget) return Form("call").Set(kJumpTarget, s.Words(0));
-  return Form(o.kind == OperandKind::kRegister ? "call.register" : "call.memory").Set(kTarget, s.Words(0));
+  if (o.kind == OperandKind::kCodeTarget) return Form(FormKey::kCall).Set(kJumpTarget, s.Words(0));
+  return Form(o.kind == OperandKind::kRegister ? FormKey::kCallRegister : FormKey::kCallMemory).Set(kTarget, s.Words(0));
 }
 
 Form Return(const Subject& s) {
-  if (s.m == "retf"sv) return Form("retf");
+  if (s.m == "retf"sv) return Form(FormKey::kRetf);
   if (s.Count() == 1 && s.IsImm(0) && s.Op(0).value != 0) {
-    return Form("ret.n").Set(kBytes, DecimalText(s.Op(0).value)).Set(kCount, DecimalText(s.Op(0).value / 4));
+    return Form(FormKey::kRetN).Set(kBytes, DecimalText(s.Op(0).value)).Set(kCount, DecimalText(s.Op(0).value / 4));
   }
-  return Form(s.Count() == 0 ? "ret" : "");
+  return Form(s.Count() == 0 ? FormKey::kRet : FormKey::kNone);
 }
 
 Form Enter(const Subject& s) {
   if (s.Count() < 1 || !s.IsImm(0)) return Form();
-  return Form("enter").Set(kBytes, DecimalText(s.Op(0).value));
+  return Form(FormKey::kEnter).Set(kBytes, Bytes(s.Op(0).value));
 }
 
 Form SetByte(const Subject& s) {
   if (s.Count() != 1) return Form();
-  return Form("setcc").Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0));
+  return Form(FormKey::kSetcc).Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0));
 }
 
 Form ConditionalMove(const Subject& s) {
   if (s.Count() != 2) return Form();
-  return Form("cmovcc").Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
+  return Form(FormKey::kCmovcc).Set(kCondition, ConditionWords(s)).Set(kTarget, s.Words(0)).Set(kSource, s.Words(1));
 }
 
 // ---- strings --------------------------------------------------------------------------------
 
+// The string instructions' forms by their prefix. movs, stos and lods take repe for rep (the host
+// prints rep; f3 means the same there) and leave out repne.
+struct StringForms {
+  std::string_view base;
+  FormKey plain;
+  FormKey rep;
+  FormKey repe;
+  FormKey repne;
+};
+
+const StringForms kStringForms[] = {
+    {"movs", FormKey::kMovs, FormKey::kRepMovs, FormKey::kRepMovs, FormKey::kMovs},
+    {"stos", FormKey::kStos, FormKey::kRepStos, FormKey::kRepStos, FormKey::kStos},
+    {"lods", FormKey::kLods, FormKey::kRepLods, FormKey::kRepLods, FormKey::kLods},
+    {"scas", FormKey::kScas, FormKey::kNone, FormKey::kRepeScas, FormKey::kRepneScas},
+    {"cmps", FormKey::kCmps, FormKey::kNone, FormKey::kRepeCmps, FormKey::kRepneCmps},
+};
+
+FormKey StringForm(std::string_view base, std::string_view prefix) {
+  for (const StringForms& forms : kStringForms) {
+    if (base != forms.base) continue;
+    if (prefix.empty()) return forms.plain;
+    if (prefix == "rep"sv) return forms.rep;
+    if (prefix == "repe"sv) return forms.repe;
+    if (prefix == "repne"sv) return forms.repne;
+  }
+  return FormKey::kNone;
+}
+
 Form StringOp(const Subject& s) {
-  std::string size = "dword";
+  std::string_view size = "dword";
   for (const Operand& o : s.in.operands) {
     if (o.kind == OperandKind::kMemory && !o.size.empty()) size = o.size;
   }
@@ -444,18 +487,12 @@ Form StringOp(const Subject& s) {
   if (last == "b"sv) size = "byte";
   if (last == "w"sv) size = "word";
   const int bytes = size == "byte"sv ? 1 : size == "word"sv ? 2 : 4;
-  std::string prefix;
+  std::string_view prefix;
   for (const std::string_view p : s.in.prefixes()) {
     if (p != "lock"sv) prefix = p;
   }
-  const std::string base(s.m.substr(0, 4));
-  if (base == "movs"sv || base == "stos"sv || base == "lods"sv) {
-    if (prefix == "repe"sv) prefix = "rep";  // the host prints rep; f3 means the same here
-    if (prefix == "repne"sv) prefix = "";
-  }
-  const std::string key = (prefix.empty() ? "" : prefix + ".") + base;
-  return Form(key)
-      .Set(kSize, FixedWords(s.library, "size." + size))
+  return Form(StringForm(s.m.substr(0, 4), prefix))
+      .Set(kSize, FixedWords(s.library, SizeForm(size)))
       .Set(kBytes, DecimalText(bytes))
       .Set(kAccumulator, bytes == 1 ? "al" : bytes == 2 ? "ax" : "eax");
 }
@@ -464,19 +501,19 @@ Form StringOp(const Subject& s) {
 
 Form Fixed(const Subject& s) {
   if (s.Count() != 0) return Form();
-  return Form(s.m);
+  return Form(s.Own());
 }
 
 Form Interrupt(const Subject& s) {
   if (s.Count() != 1 || !s.IsImm(0)) return Form();
-  return Form("int").Set(kValue, s.Words(0));
+  return Form(FormKey::kInt).Set(kValue, s.Words(0));
 }
 
-Form Nop(const Subject&) { return Form("padding"); }
+Form Nop(const Subject&) { return Form(FormKey::kPadding); }
 
 Form OneOperand(const Subject& s) {
   if (s.Count() != 1) return Form();
-  return Form(s.m).Set(kTarget, s.Words(0));
+  return Form(s.Own()).Set(kTarget, s.Words(0));
 }
 
 Form FromSimd(const Subject& s) {
@@ -489,117 +526,48 @@ Form X87(const Subject& s) {
   return X87Form(s.library, s.in, [&](size_t i) { return s.Words(i); }, condition);
 }
 
-struct Family {
-  std::string_view mnemonic;
-  Handler handler;
+// The handlers by Family, in its order.
+constexpr Handler kHandlers[] = {
+    FromSimd,         // kSimd
+    X87,              // kX87
+    Move,             // kMove
+    MoveExtend,       // kMoveExtend
+    LoadAddress,      // kLoadAddress
+    Exchange,         // kExchange
+    Push,             // kPush
+    Pop,              // kPop
+    Fixed,            // kFixed
+    Binary,           // kBinary
+    OneOperand,       // kOneOperand
+    TwoOperands,      // kTwoOperands
+    MultiplyDivide,   // kMultiplyDivide
+    Shift,            // kShift
+    DoubleShift,      // kDoubleShift
+    BitTest,          // kBitTest
+    Compare,          // kCompare
+    CompareExchange,  // kCompareExchange
+    Jump,             // kJump
+    ConditionalJump,  // kConditionalJump
+    CountedLoop,      // kCountedLoop
+    Call,             // kCall
+    Return,           // kReturn
+    Enter,            // kEnter
+    SetByte,          // kSetByte
+    ConditionalMove,  // kConditionalMove
+    StringOp,         // kStringOperation
+    Nop,              // kNop
+    Interrupt,        // kInterrupt
 };
+static_assert(std::size(kHandlers) == kFamilyCount, "a handler for every family");
 
-const Family kFamilies[] = {
-    {"mov", Move},          {"movzx", MoveExtend},    {"movsx", MoveExtend},  {"lea", LoadAddress},
-    {"xchg", Exchange},     {"push", Push},           {"pop", Pop},           {"pushad", Fixed},
-    {"popad", Fixed},       {"pushfd", Fixed},        {"popfd", Fixed},       {"add", Binary},
-    {"sub", Binary},        {"adc", Binary},          {"sbb", Binary},        {"and", Binary},
-    {"or", Binary},         {"xor", Binary},          {"inc", OneOperand},    {"dec", OneOperand},
-    {"neg", OneOperand},    {"not", OneOperand},      {"mul", MultiplyDivide}, {"imul", MultiplyDivide},
-    {"div", MultiplyDivide}, {"idiv", MultiplyDivide}, {"cdq", Fixed},         {"cwde", Fixed},
-    {"cbw", Fixed},         {"cwd", Fixed},           {"shl", Shift},         {"sal", Shift},
-    {"shr", Shift},         {"sar", Shift},           {"rol", Shift},         {"ror", Shift},
-    {"rcl", Shift},         {"rcr", Shift},           {"shld", DoubleShift},  {"shrd", DoubleShift},
-    {"bt", BitTest},        {"bts", BitTest},         {"btr", BitTest},       {"btc", BitTest},
-    {"bsf", TwoOperands},   {"bsr", TwoOperands},     {"tzcnt", TwoOperands}, {"lzcnt", TwoOperands},
-    {"popcnt", TwoOperands}, {"cmp", Compare},        {"test", Compare},      {"cmpxchg", CompareExchange},
-    {"xadd", TwoOperands},  {"jmp", Jump},            {"call", Call},         {"ret", Return},
-    {"retn", Return},       {"retf", Return},         {"leave", Fixed},       {"enter", Enter},
-    {"loop", CountedLoop},  {"loope", CountedLoop},   {"loopne", CountedLoop}, {"jecxz", CountedLoop},
-    {"movs", StringOp},     {"movsb", StringOp},      {"movsw", StringOp},    {"movsd", StringOp},
-    {"stos", StringOp},     {"stosb", StringOp},      {"stosw", StringOp},    {"stosd", StringOp},
-    {"lods", StringOp},     {"lodsb", StringOp},      {"lodsw", StringOp},    {"lodsd", StringOp},
-    {"scas", StringOp},     {"scasb", StringOp},      {"scasw", StringOp},    {"scasd", StringOp},
-    {"cmps", StringOp},     {"cmpsb", StringOp},      {"cmpsw", StringOp},    {"cmpsd", StringOp},
-    {"nop", Nop},           {"int3", Fixed},          {"hlt", Fixed},         {"cpuid", Fixed},
-    {"rdtsc", Fixed},       {"int", Interrupt},       {"ud2", Fixed},         {"cld", Fixed},
-    {"std", Fixed},         {"clc", Fixed},           {"stc", Fixed},         {"cmc", Fixed},
-    {"sahf", Fixed},        {"lahf", Fixed},          {"pause", Fixed},       {"bswap", OneOperand},
-    {"wait", Fixed},        {"fwait", Fixed},         {"cli", Fixed},         {"sti", Fixed},
-    {"xlat", Fixed},        {"int1", Fixed},          {"into", Fixed},        {"xgetbv", Fixed},
-    {"in", TwoOperands},    {"out", TwoOperands},
-    {"rdrand", OneOperand}, {"rdseed", OneOperand},   {"vzeroupper", Fixed},  {"syscall", Fixed},
-};
-
-uint32_t HashMnemonic(std::string_view m) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char c : m) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-// The families by mnemonic: an open-addressing table (an index into kFamilies + 1, 0 for a free
-// slot), built once; asked for every instruction.
-constexpr size_t kHandlerSlots = 512;
-
-const std::array<uint16_t, kHandlerSlots>& HandlerIndex() {
-  static const std::array<uint16_t, kHandlerSlots> kIndex = [] {
-    std::array<uint16_t, kHandlerSlots> index{};
-    for (size_t f = 0; f < std::size(kFamilies); ++f) {
-      size_t slot = HashMnemonic(kFamilies[f].mnemonic) & (kHandlerSlots - 1);
-      while (index[slot] != 0) slot = (slot + 1) & (kHandlerSlots - 1);
-      index[slot] = static_cast<uint16_t>(f + 1);
-    }
-    return index;
-  }();
-  return kIndex;
-}
-
-Handler FamilyHandler(std::string_view m) {
-  const std::array<uint16_t, kHandlerSlots>& index = HandlerIndex();
-  for (size_t slot = HashMnemonic(m) & (kHandlerSlots - 1); index[slot] != 0; slot = (slot + 1) & (kHandlerSlots - 1)) {
-    const Family& family = kFamilies[index[slot] - 1];
-    if (SameWord(m, family.mnemonic)) return family.handler;
-  }
-  return nullptr;
-}
-
-// The handlers of the mnemonics that the analysis tells apart, by Op. Null for kOther, and for
-// movsd, which is a string or an SSE move by its operands.
-constexpr Handler kHandlerByOp[] = {
-    nullptr,  // kOther
-    Push,     // kPush
-    Fixed,    // kPushfd
-    Pop,      // kPop
-    Fixed,    // kPopfd
-    Fixed,    // kPushad
-    Fixed,    // kPopad
-    Fixed,    // kLeave
-    Enter,    // kEnter
-    Call,     // kCall
-    Jump,     // kJmp
-    Return,   // kReturn
-    Move,     // kMov
-    nullptr,  // kMovsd
-    LoadAddress,  // kLea
-    Binary,   // kAdd
-    Binary,   // kSub
-    Binary,   // kAnd
-    Compare,  // kCmp
-    Compare,  // kTest
-    Exchange, // kXchg
-    Fixed,    // kCpuid
-};
-static_assert(std::size(kHandlerByOp) == static_cast<size_t>(Op::kCpuid) + 1, "a handler for every Op");
-
-// The mnemonic's class, worked out by the analysis, answers the questions about conditions.
+// The handler of the instruction's family; movsd with a register is the SSE move, not the string
+// instruction.
 Handler FindHandler(const Instruction& in, const MnemonicClass& c) {
-  const Handler found = FamilyHandler(in.mnemonic);
-  // movsd with an xmm register is the SSE move, not the string instruction.
-  const bool sseMove = found == StringOp && in.mnemonic == "movsd"sv &&
-                       std::any_of(in.operands.begin(), in.operands.end(),
-                                   [](const Operand& o) { return o.kind == OperandKind::kRegister; });
-  if (found != nullptr && !sseMove) return found;
-  const bool condition = c.condition != Condition::kNoCondition;
-  if (c.Has(kConditionalJump)) return ConditionalJump;
-  if (StartsWith(in.mnemonic, "set") && condition) return SetByte;
-  if (StartsWith(in.mnemonic, "cmov") && condition) return ConditionalMove;
-  if (StartsWith(in.mnemonic, "f")) return X87;
-  return FromSimd;
+  if (c.op == Op::kMovsd && std::any_of(in.operands.begin(), in.operands.end(),
+                                        [](const Operand& o) { return o.kind == OperandKind::kRegister; })) {
+    return FromSimd;
+  }
+  return kHandlers[static_cast<size_t>(c.family)];
 }
 
 }  // namespace
@@ -617,14 +585,8 @@ Form FormWith(const PreciseLibrary& library, const FunctionView& view, size_t in
   const Instruction& in = view.instructions[index];
   const InstructionFacts& facts = view.facts[index];
   const Subject subject{library, view, index, in, facts, in.mnemonic, apis, store, scratch};
-  // The mnemonics of a class are real ones, no data line's: their handler is found without
-  // reading the text again.
-  if (in.parsed) {
-    if (const Handler byOp = kHandlerByOp[static_cast<size_t>(facts.mnemonicClass.op)]) return byOp(subject);
-    if (facts.mnemonicClass.Has(kConditionalJump)) return ConditionalJump(subject);
-  }
-  if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form("data");
-  if (!in.parsed) return Form("unparsed").Set(kMnemonic, in.mnemonic);
+  if (in.mnemonic.empty() || in.mnemonic[0] == '.' || in.mnemonic[0] == '(') return Form(FormKey::kData);
+  if (!in.parsed) return Form(FormKey::kUnparsed).Set(kMnemonic, in.mnemonic);
   return FindHandler(in, facts.mnemonicClass)(subject);
 }
 
@@ -661,7 +623,7 @@ bool AppendWithinLength(const PreciseLibrary& library, Form& form, std::string& 
       DisplayLength(std::string_view(out).substr(start)) <= kLongestComment) {
     return true;
   }
-  form.AppendToKey(".short");
+  form.SetKey(ShortForm(form.Id()));
   if (AppendRendered(library, form, out) && out.size() > end) {
     out.erase(start, end - start);
   } else {
@@ -686,13 +648,13 @@ void AppendComment(const PreciseLibrary& library, const FunctionView& view, size
   Form form = FormWith(library, view, i, &room.apis, room.words, room.scratch);
   if (!AppendWithinLength(library, form, out)) {
     AppendRendered(library,
-                   Form(in.parsed ? "unknown" : "unparsed")
+                   Form(in.parsed ? FormKey::kUnknown : FormKey::kUnparsed)
                        .Set(kMnemonic, in.mnemonic.empty() ? "?"sv : std::string_view(in.mnemonic)),
                    out);
   }
   if (out.size() > start && !in.prefixes().empty() && Locked(in)) {
     std::string wrapped;
-    if (AppendRendered(library, Form("lock").Set(kDescription, std::string_view(out).substr(start)), wrapped) &&
+    if (AppendRendered(library, Form(FormKey::kLock).Set(kDescription, std::string_view(out).substr(start)), wrapped) &&
         !wrapped.empty()) {
       out.resize(start);
       out += wrapped;

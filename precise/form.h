@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "precise/limit_check.h"
+#include "precise/form_keys.h"
 
 namespace precise {
 
@@ -61,40 +62,22 @@ extern const char* const kSlotNames[kSlotCount];
 int SlotByName(std::string_view name);
 
 // Forms are made for every instruction and most of its nouns, so a form allocates nothing in the
-// usual case: its key is copied into the form (keys are short ASCII words), and a value is either
+// usual case: its key is a FormKey, and a value is either
 // a view of text that outlives the form (a literal, a register's name, the instruction's or the
 // library's text, the commenter's words) or, when it is made for the form, kept in the form.
 class Form {
  public:
   Form() = default;
-  explicit Form(std::string_view key) { SetKey(key); }
-  // A literal's length is known where it is written: most keys are literals.
-  template <size_t N>
-  explicit Form(const char (&key)[N]) : Form(std::string_view(key, N - 1)) {}
+  explicit Form(FormKey key) : key_(key) {}
 
-  // The longest key a form holds, and the most slots it fills; every form of the engine's keeps
-  // well within both.
-  static constexpr size_t kLongestKey = 39;
+  FormKey Id() const { return key_; }
+  // The key as the library writes it.
+  std::string_view Key() const { return FormText(key_); }
+  bool HasKey() const { return key_ != FormKey::kNone; }
+  void SetKey(FormKey key) { key_ = key; }
+
+  // The most slots a form fills; every form of the engine's keeps within it.
   static constexpr size_t kMostSlots = 8;
-
-  std::string_view Key() const { return std::string_view(key_, keyLength_); }
-  bool HasKey() const { return keyLength_ != 0; }
-  // A longer key gives no key: the form has no line, and the comment is the plain "unknown" one
-  // rather than the line of a cut key.
-  void SetKey(std::string_view key) {
-    QUILLET_CHECK_LIMIT(key.size() <= kLongestKey, "a form's key is longer than Form::kLongestKey");
-    keyLength_ = key.size() <= kLongestKey ? static_cast<uint8_t>(key.size()) : 0;
-    key.copy(key_, keyLength_);
-  }
-  void AppendToKey(std::string_view suffix) {
-    QUILLET_CHECK_LIMIT(keyLength_ + suffix.size() <= kLongestKey, "a form's key is longer than Form::kLongestKey");
-    if (keyLength_ + suffix.size() > kLongestKey) {
-      keyLength_ = 0;
-      return;
-    }
-    suffix.copy(key_ + keyLength_, suffix.size());
-    keyLength_ = static_cast<uint8_t>(keyLength_ + suffix.size());
-  }
 
   // A view: the text must outlive the form.
   Form& Set(Slot slot, std::string_view value) & {
@@ -154,9 +137,8 @@ class Form {
     which_[count_] = static_cast<uint8_t>(slot);
     return &values_[count_++];
   }
-  // Only the first keyLength_ bytes of the key and count_ values are ever read.
-  char key_[kLongestKey + 1];
-  uint8_t keyLength_ = 0;
+  // Only the first count_ values are ever read.
+  FormKey key_ = FormKey::kNone;
   uint8_t count_ = 0;
   std::array<uint8_t, kMostSlots> which_;
   std::array<Value_, kMostSlots> values_;

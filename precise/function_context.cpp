@@ -86,6 +86,13 @@ class AddressIndex {
   std::map<uint32_t, size_t> tree_;
 };
 
+// esp's depth set to `depth`, or forgotten when that lies beyond kFarthestDepth.
+void SetDepth(StackState& s, int64_t depth) {
+  const bool inReach = depth >= -kFarthestDepth && depth <= kFarthestDepth;
+  s.depthKnown = s.depthKnown && inReach;
+  s.depth = inReach ? static_cast<int>(depth) : 0;
+}
+
 // The state after the instruction, from the state before it.
 StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
                 bool argumentsRemovedNext) {
@@ -122,7 +129,7 @@ StackState Step(const StackState& before, const Instruction& instruction, Op op,
       s.depth += 4;
       s.ebpFrame = s.depthKnown;
       s.ebpDepth = s.depth;
-      if (first && first->kind == OperandKind::kImmediate) s.depth += static_cast<int>(first->value & 0xFFFF);
+      if (first && first->kind == OperandKind::kImmediate) SetDepth(s, int64_t{s.depth} + first->value);
       return s;
     case Op::kCall:
       // The callee removes nothing the caller can see, unless it is a callee that cleans up its
@@ -136,14 +143,18 @@ StackState Step(const StackState& before, const Instruction& instruction, Op op,
   if (first && IsRegister(*first, "esp")) {
     const bool constant = second && second->kind == OperandKind::kImmediate;
     if ((op == Op::kSub || op == Op::kAdd) && constant) {
-      s.depth += (op == Op::kSub ? 1 : -1) * second->Signed();
+      const int64_t moved = second->Signed();  // sub esp,0xfffffff0 moves esp up by 16
+      SetDepth(s, s.depth + (op == Op::kSub ? moved : -moved));
     } else if (op == Op::kAnd && constant) {
+      // Aligned down, esp is below the frame; by a mask that aligns it to no sensible boundary it
+      // is anywhere.
+      const uint32_t alignment = AlignmentOfMask(second->value);
       s.depthKnown = false;
-      s.espBelowFrame = true;
+      s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
     } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameName(second->base, "ebp") &&
                second->index.empty() && s.ebpFrame) {
       s.depthKnown = true;
-      s.depth = s.ebpDepth - static_cast<int>(second->displacement);
+      SetDepth(s, s.ebpDepth - second->displacement);
       s.espBelowFrame = false;
     } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
       s.depthKnown = true;
@@ -355,13 +366,12 @@ class RegisterImports {
 
 }  // namespace
 
+uint32_t AlignmentOfMask(uint32_t mask) {
+  const uint32_t alignment = 0u - mask;  // 0xfffffff0 gives 0x10
+  return alignment != 0 && (alignment & (alignment - 1)) == 0 ? alignment : 0;
+}
+
 bool IsReturn(std::string_view mnemonic) { return mnemonic == "ret"sv || mnemonic == "retn"sv || mnemonic == "retf"sv; }
-
-bool IsConditionalJump(std::string_view mnemonic) { return ClassOf(mnemonic).Has(kConditionalJump); }
-
-std::string ConditionCode(std::string_view mnemonic) { return ConditionText(ClassOf(mnemonic).condition); }
-
-bool SetsFlags(const Instruction& instruction) { return ClassOf(instruction.mnemonic).Has(kSetsFlags); }
 
 const Import* HeldImport(const FunctionView& view, size_t index) {
   const InstructionFacts& facts = view.facts[index];
@@ -476,7 +486,8 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
                              IsRegister(in.operands[1], "esp");
       prologue = i == 0 || !view.facts[i].isJumpTarget;
       const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
-                             in.operands[1].kind == OperandKind::kImmediate;
+                             in.operands[1].kind == OperandKind::kImmediate &&
+                             in.operands[1].Signed() >= -kFarthestDepth && in.operands[1].Signed() <= kFarthestDepth;
       // Compilers interleave moves of register arguments with the saves.
       const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
                                  in.operands[0].kind == OperandKind::kRegister &&
@@ -514,7 +525,8 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       state = StackState();
     } else {
       state = Step(state, in, op, callHadPushes, removedAfter >= 0 || calleeRemoved > 0);
-      if (calleeRemoved > 0) state.depth -= calleeRemoved;
+      // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
+      SetDepth(state, int64_t{state.depth} - calleeRemoved);
     }
     registerImports.Step(view, i, LoadsImport(in, op));
     // The cases after a jump through a switch table run in the same frame: the state carries on.

@@ -13,6 +13,12 @@
 
 namespace precise {
 
+// The farthest esp is taken to move from its entry value, either way: 16 MiB. No real frame comes
+// near it (a thread's whole stack is a few MiB), so a depth beyond it, or a slot that far from
+// the entry, comes from a text no compiler wrote: the depth is then unknown and the slot no
+// variable. It also keeps every sum of depths and steps far inside an int.
+inline constexpr int kFarthestDepth = 16 * 1024 * 1024;
+
 struct StackState {
   bool known = false;       // false: nothing is known (the depth and the frame are not used)
   bool depthKnown = false;  // esp's depth below the entry esp is known
@@ -98,12 +104,12 @@ void AnalyseFunctionInto(std::vector<uint32_t> addresses, const Instruction* ins
 // thunk (see InstructionFacts); null when none, or when its module is empty.
 const Import* HeldImport(const FunctionView& view, size_t index);
 
+// and esp,MASK aligns esp down to 2^k bytes when MASK is -2^k: that 2^k (0xfffffff0 gives 0x10),
+// or 0 for a mask of any other kind.
+uint32_t AlignmentOfMask(uint32_t mask);
+
 // Instruction classes the analysis and the forms share.
-bool IsConditionalJump(std::string_view mnemonic);  // jcc, not jmp, jecxz or loop
-bool IsReturn(std::string_view mnemonic);              // ret, retn, retf
-// The condition code of jcc, setcc, cmovcc, fcmovcc ("e", "ne", "l", ...); empty when none.
-std::string ConditionCode(std::string_view mnemonic);
-bool SetsFlags(const Instruction& instruction);
+bool IsReturn(std::string_view mnemonic);  // ret, retn, retf
 // Alignment padding: nop, int3, lea r,[r], lea r,[r+0], mov r,r and xchg r,r of one register.
 bool IsPadding(const Instruction& instruction);
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "libraries/api_catalogue.h"
-#include "platform/platform.h"
+#include "libraries/library_file.h"
 #include "precise/form.h"
 #include "precise/text_helpers.h"
 
@@ -271,11 +271,20 @@ bool AppendRendered(const PreciseLibrary& library, const Form& form, std::string
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
   PreciseLibrary library;
   const std::string_view text(bytes.c_str());  // a zero byte ends the content
-  // Room for every line at once: the lines and templates are not moved again as they come.
-  size_t lineCount = 1;
-  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ++lineCount;
-  library.lines.reserve(lineCount);
-  library.templates.reserve(lineCount);
+  // Room for every line that is not empty or a note at once: the lines and templates are not
+  // moved again as they come, and a file of empty lines takes none.
+  size_t entries = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimBlanks(line);
+    if (!line.empty() && line.front() != ';') ++entries;
+    start = end + 1;
+  }
+  library.lines.reserve(entries);
+  library.templates.reserve(entries);
   int number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -302,14 +311,45 @@ PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes) {
   return library;
 }
 
-bool LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library) {
-  const std::u16string path = platform::Cp936ToUtf16(folder + "/" + kPreciseLibraryFileName);
+bool HasUsableFormLine(const PreciseLibrary& library) {
+  for (const CompiledTemplate& templ : library.compiled) {
+    if (templ.usable && !templ.templ.empty() && FindFormSpec(templ.key) != nullptr) return true;
+  }
+  return false;
+}
+
+std::string PreciseLoadMessage(PreciseLoad load) {
+  // 精确注释不可用：
+  const std::string unavailable = "\xBE\xAB\xC8\xB7\xD7\xA2\xCA\xCD\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xBA";
+  switch (load) {
+    case PreciseLoad::kLoaded: return std::string();
+    case PreciseLoad::kMissing: return kPreciseLibraryMissingMessage;
+    case PreciseLoad::kTooLarge: return unavailable + TooLargeText(kPreciseLibraryFileName, kPreciseLibraryMaxBytes);
+    case PreciseLoad::kUnusable:
+      // ASM文件夹下的精确注释库.txt没有可用的注释行
+      return unavailable + "ASM\xCE\xC4\xBC\xFE\xBC\xD0\xCF\xC2\xB5\xC4" + kPreciseLibraryFileName +
+             "\xC3\xBB\xD3\xD0\xBF\xC9\xD3\xC3\xB5\xC4\xD7\xA2\xCA\xCD\xD0\xD0";
+    case PreciseLoad::kCatalogueTooLarge: return unavailable + ApiCatalogueTooLargeText();
+  }
+  return std::string();
+}
+
+PreciseLoad LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library) {
   std::string bytes;
-  if (!platform::IsExistingFile(path) || !platform::ReadWholeFile(path, bytes)) return false;
+  switch (ReadLibraryFile(folder + "/" + kPreciseLibraryFileName, kPreciseLibraryMaxBytes, bytes)) {
+    case FileRead::kRead: break;
+    case FileRead::kTooLarge: return PreciseLoad::kTooLarge;
+    default: return PreciseLoad::kMissing;
+  }
   library = PreciseLibraryFromBytes(bytes);
+  if (!HasUsableFormLine(library)) return PreciseLoad::kUnusable;
   auto catalogue = std::make_shared<ApiCatalogue>();
-  if (LoadApiCatalogueFrom(folder, *catalogue)) library.catalogue = std::move(catalogue);
-  return true;
+  switch (LoadApiCatalogueFrom(folder, *catalogue)) {
+    case FileRead::kRead: library.catalogue = std::move(catalogue); break;
+    case FileRead::kTooLarge: return PreciseLoad::kCatalogueTooLarge;
+    default: break;
+  }
+  return PreciseLoad::kLoaded;
 }
 
 }  // namespace precise

@@ -108,9 +108,26 @@ extern const char* const kPreciseLibraryMissingMessage;
 // The library made of a file's bytes (up to the first zero byte).
 PreciseLibrary PreciseLibraryFromBytes(const std::string& bytes);
 
+// Whether some line of the library has the marker and a template that can be filled for a form
+// the engine makes: a library without one would leave every comment empty.
+bool HasUsableFormLine(const PreciseLibrary& library);
+
+// How loading the precise engine's files went. Only kLoaded leaves the engine usable; the library
+// holds the file's lines for kLoaded and kUnusable (which `quillet check --precise` reports on).
+enum class PreciseLoad {
+  kLoaded,
+  kMissing,             // no library file, or one that cannot be read
+  kTooLarge,            // the library over kPreciseLibraryMaxBytes
+  kUnusable,            // read, but without a usable form line
+  kCatalogueTooLarge,   // the API catalogue beside it over kApiCatalogueMaxBytes
+};
+
+// What the user is told when the engine is unavailable, code page 936: for kMissing
+// kPreciseLibraryMissingMessage, for the others "精确注释不可用：" and what is wrong.
+std::string PreciseLoadMessage(PreciseLoad load);
+
 // Reads kPreciseLibraryFileName from `folder` (code page 936, no trailing separator), and the API
-// catalogue beside it when there is one. False when the library is missing or cannot be read: the
-// precise engine is then unavailable (a missing catalogue only leaves the calls undescribed).
-bool LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library);
+// catalogue beside it when there is one (a missing catalogue only leaves the calls undescribed).
+PreciseLoad LoadPreciseLibrary(const std::string& folder, PreciseLibrary& library);
 
 }  // namespace precise

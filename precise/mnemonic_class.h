@@ -3,6 +3,7 @@
 // instruction several times over; a small code read there beats comparing the text each time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -46,23 +47,63 @@ enum MnemonicGroup : uint16_t {
   kArgumentStore = 1 << 7,     // mov, movss, movsd, movq, fst, fstp, fistp...: may store an argument
   kStringOperation = 1 << 8,   // movs, stos, lods, scas, cmps, ins, outs in all their sizes
   kWritesEbx = 1 << 9,         // cpuid, cmpxchg8b
+  kCountsEcx = 1 << 10,        // jecxz, jcxz and the loops: they jump by ecx
+  kSetsResult = 1 << 11,       // leaves in its destination the result that ZF and SF describe
 };
 
-// The condition codes that jcc, setcc, cmovcc and fcmovcc name, kNoCondition for the others.
-enum class Condition : uint8_t { kNoCondition, kE, kNe, kL, kLe, kG, kGe, kB, kBe, kA, kAe, kS, kNs, kO, kNo, kP, kNp };
+// The commenter's handler of a mnemonic: the one that says what the instruction does.
+enum class Family : uint8_t {
+  kSimd,  // the SSE and AVX forms; also what a mnemonic no row names is taken for
+  kX87,
+  kMove,
+  kMoveExtend,
+  kLoadAddress,
+  kExchange,
+  kPush,
+  kPop,
+  kFixed,  // no operands: the form named by the mnemonic
+  kBinary,
+  kOneOperand,
+  kTwoOperands,
+  kMultiplyDivide,
+  kShift,
+  kDoubleShift,
+  kBitTest,
+  kCompare,
+  kCompareExchange,
+  kJump,
+  kConditionalJump,
+  kCountedLoop,
+  kCall,
+  kReturn,
+  kEnter,
+  kSetByte,
+  kConditionalMove,
+  kStringOperation,
+  kNop,
+  kInterrupt,
+};
+constexpr size_t kFamilyCount = static_cast<size_t>(Family::kInterrupt) + 1;
+
+// The condition codes that jcc, setcc, cmovcc and fcmovcc name (loope and loopne too), kNoCondition
+// for the others. After kNoCondition in the order of the jcc encoding: an even code and the odd
+// one after it are each other's opposite.
+enum class Condition : uint8_t { kNoCondition, kO, kNo, kB, kAe, kE, kNe, kBe, kA, kS, kNs, kP, kNp, kL, kGe, kLe, kG };
 // "e", "ne", "l", ...; empty for kNoCondition.
 const char* ConditionText(Condition condition);
 
-// Four bytes, so that it is passed and kept in a register.
+// A few bytes, so that it is passed and kept in a register.
 struct MnemonicClass {
   Op op = Op::kOther;
   Condition condition = Condition::kNoCondition;
   uint16_t groups = 0;
+  Family family = Family::kSimd;
 
   bool Has(MnemonicGroup group) const { return (groups & group) != 0; }
 };
 
-// The class of a lower-case mnemonic.
+// The class of a lower-case mnemonic: its row of the instruction table (instruction_table.h), or
+// for a mnemonic of no row the groups its beginning tells.
 MnemonicClass ClassOf(std::string_view mnemonic);
 
 }  // namespace precise

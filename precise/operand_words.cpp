@@ -14,14 +14,7 @@ namespace {
 constexpr int64_t kMostParameters = 16;
 
 std::string_view SizeWords(const PreciseLibrary& library, std::string_view size) {
-  // "size." and the size word, in a buffer on the stack: the longest word is "xmmword".
-  constexpr std::string_view kPrefix = "size.";
-  const std::string_view word = size.empty() ? "none"sv : size;
-  char key[32];
-  if (word.size() > sizeof key - kPrefix.size()) return FixedWords(library, std::string(kPrefix) + std::string(word));
-  kPrefix.copy(key, kPrefix.size());
-  word.copy(key + kPrefix.size(), word.size());
-  return FixedWords(library, std::string_view(key, kPrefix.size() + word.size()));
+  return FixedWords(library, SizeForm(size.empty() ? "none"sv : size));
 }
 
 // A constant needs its decimal value beside it.
@@ -55,9 +48,9 @@ void AppendAddressWords(const Operand& operand, std::string& out) {
 
 }  // namespace
 
-std::string_view FixedWords(const PreciseLibrary& library, std::string_view key) {
+std::string_view FixedWords(const PreciseLibrary& library, FormKey key) {
   // A template with a placeholder cannot be filled without values.
-  const IndexPlace* place = library.FindPlace(key);
+  const IndexPlace* place = library.FindPlace(FormText(key));
   if (place == nullptr || !place->plain || place->pieceCount == 0) return {};
   // The runs of a plain template lie one after another in the library's text.
   const RenderPiece& first = library.renderPieces[place->firstPiece];
@@ -82,7 +75,7 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
   } else if (SameWord(operand.base, "esp") && state.depthKnown) {
     fromEntry = operand.displacement - state.depth;
   } else if (SameWord(operand.base, "esp") && state.espBelowFrame) {
-    return operand.displacement >= 0 ? SlotKind::kLocal : SlotKind::kNone;
+    return operand.displacement >= 0 && operand.displacement <= kFarthestDepth ? SlotKind::kLocal : SlotKind::kNone;
   } else {
     return SlotKind::kNone;
   }
@@ -91,8 +84,9 @@ SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumen
     argumentNumber = static_cast<int>(fromEntry / 4);
     return SlotKind::kArgument;
   }
-  if (fromEntry < 0) {
-    // Below the frame and above esp: a local. Below esp is no variable at all.
+  if (fromEntry < 0 && fromEntry >= -kFarthestDepth) {
+    // Below the frame and above esp: a local. Below esp is no variable at all, and nothing is
+    // further down than any frame reaches.
     const bool aboveEsp = SameWord(operand.base, "esp") ? operand.displacement >= 0
                                                 : !state.depthKnown || fromEntry >= -static_cast<int64_t>(state.depth);
     return aboveEsp ? SlotKind::kLocal : SlotKind::kNone;
@@ -130,7 +124,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
       }
       return;
     case OperandKind::kAddress:
-      AppendRendered(library, Form("noun.address").Set(kValue, std::string_view(operand.text)), out);
+      AppendRendered(library, Form(FormKey::kNounAddress).Set(kValue, std::string_view(operand.text)), out);
       return;
     case OperandKind::kImport:
       AppendImportWords(operand.import, out);
@@ -140,7 +134,7 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   }
   if (operand.hasImport) {
     AppendRendered(library,
-                   Form("noun.import")
+                   Form(FormKey::kNounImport)
                        .Set(kModule, operand.import.module())
                        .Set(kFunction, operand.import.function()),
                    out);
@@ -148,15 +142,15 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   }
   if (SameWord(operand.segment, "fs") && operand.absolute) {
     if (operand.displacement == 0) {
-      out += FixedWords(library, "noun.seh");
+      out += FixedWords(library, FormKey::kNounSeh);
       return;
     }
     if (operand.displacement == 0x18) {
-      out += FixedWords(library, "noun.teb");
+      out += FixedWords(library, FormKey::kNounTeb);
       return;
     }
     if (operand.displacement == 0x30) {
-      out += FixedWords(library, "noun.peb");
+      out += FixedWords(library, FormKey::kNounPeb);
       return;
     }
   }
@@ -164,13 +158,13 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   const SlotKind slot = StackSlot(operand, state, number);
   switch (slot) {
     case SlotKind::kArgument:
-      AppendRendered(library, Form("noun.arg").Set(kArgNumber, DecimalText(number)), out);
+      AppendRendered(library, Form(FormKey::kNounArg).Set(kArgNumber, DecimalText(number)), out);
       return;
     case SlotKind::kReturnAddress:
-      out += FixedWords(library, "noun.return");
+      out += FixedWords(library, FormKey::kNounReturn);
       return;
     case SlotKind::kSavedEbp:
-      out += FixedWords(library, "noun.savedebp");
+      out += FixedWords(library, FormKey::kNounSavedebp);
       return;
     case SlotKind::kLocal:
     case SlotKind::kNone:
@@ -179,10 +173,10 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   std::string address;  // most addresses fit the string's own room
   AppendAddressWords(operand, address);
   if (slot == SlotKind::kLocal) {
-    AppendRendered(library, Form("noun.local").Set(kAddress, std::string_view(address)), out);
+    AppendRendered(library, Form(FormKey::kNounLocal).Set(kAddress, std::string_view(address)), out);
     return;
   }
-  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? "noun.global" : "noun.memory");
+  Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? FormKey::kNounGlobal : FormKey::kNounMemory);
   form.Set(kAddress, std::string_view(address)).Set(kSize, SizeWords(library, operand.size));
   AppendRendered(library, form, out);
 }

@@ -21,7 +21,7 @@ std::string_view OwnOperandWords(const Operand& operand);
 
 // The text of a form without placeholders (a size, a fixed noun), a view of the library's
 // template; empty when the library has no such line or the line has placeholders.
-std::string_view FixedWords(const PreciseLibrary& library, std::string_view key);
+std::string_view FixedWords(const PreciseLibrary& library, FormKey key);
 
 // "kernel32.GetVersion" for an import.
 std::string ImportWords(const Import& import);

@@ -90,9 +90,10 @@ void FunctionWalk(const WalkRoutes& walk) {
 }
 
 void PreciseWalk() {
-  // Without its library the item only says so; the host and the classic items go on as before.
-  if (!Module().preciseAvailable) {
-    ShowMessageBox(precise::kPreciseLibraryMissingMessage, kStyleExclamationOk);
+  // Without a library it can use the item only says why; the host and the classic items go on as
+  // before.
+  if (Module().preciseLoad != precise::PreciseLoad::kLoaded) {
+    ShowMessageBox(precise::PreciseLoadMessage(Module().preciseLoad), kStyleExclamationOk);
     return;
   }
   FunctionWalk(kPreciseWalk);

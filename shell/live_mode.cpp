@@ -63,8 +63,8 @@ class HostLive : public live::LiveHost {
 
 void TurnLiveModeOn() {
   // The mode comments with the library the module read at start.
-  if (!Module().preciseAvailable) {
-    host::Error(precise::kPreciseLibraryMissingMessage);
+  if (Module().preciseLoad != precise::PreciseLoad::kLoaded) {
+    host::Error(precise::PreciseLoadMessage(Module().preciseLoad));
     return;
   }
   if (session == nullptr) session = new live::LiveSession();

@@ -29,8 +29,8 @@ void StartModule() {
   cleanUpArranged = true;
   // 3. Fill the libraries; a missing one ends the process here.
   LoadFeatureLibraries(state->libraries);
-  // 4. The precise library beside them; its item says so when it is missing.
-  state->preciseAvailable = precise::LoadPreciseLibrary(LibraryFolderBesideExecutable(), state->preciseLibrary);
+  // 4. The precise library beside them; its item says so when it cannot be used.
+  state->preciseLoad = precise::LoadPreciseLibrary(LibraryFolderBesideExecutable(), state->preciseLibrary);
 }
 
 void CleanUpModule() {

@@ -8,10 +8,10 @@
 // Module-wide state, alive from the start routine to the clean-up.
 struct ModuleState {
   FeatureLibraries libraries;  // created empty, filled once at start
-  // The precise engine's library, read at start after the six; without it only the precise walk
-  // is unavailable.
+  // The precise engine's library, read at start after the six; when it cannot be used (missing,
+  // too large, without a usable line) only the precise walk is unavailable, and says why.
   precise::PreciseLibrary preciseLibrary;
-  bool preciseAvailable = false;
+  precise::PreciseLoad preciseLoad = precise::PreciseLoad::kMissing;
 };
 
 // The module's state; only valid between StartModule and CleanUpModule.
@@ -19,7 +19,8 @@ ModuleState& Module();
 
 // Creates the module-wide state, arranges the clean-up and loads the feature libraries, once per
 // load: at the host's first call into the module. A missing library shows its message and ends
-// the process; a missing precise library only leaves the precise walk unavailable, silently.
+// the process, one too large says so and stays empty; a precise library that cannot be used only
+// leaves the precise walk unavailable, silently until it is chosen.
 void StartModule();
 
 // Releases everything the module keeps. Does nothing unless the start routine arranged it, so it

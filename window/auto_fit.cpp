@@ -1,5 +1,8 @@
 #include "window/auto_fit.h"
 
+#include "platform/guard.h"
+#include "window/entry_names.h"
+
 namespace {
 
 WindowAutoFit* moduleAutoFit = nullptr;
@@ -93,11 +96,14 @@ bool AutoFitAttach(HWND window, AutoFitSizeCallback sizeCallback, bool limitsOn,
 LRESULT CALLBACK AutoFitProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const WindowAutoFit* fit = moduleAutoFit;
   if (fit == nullptr || fit->previousProc == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_SIZE) {
-    Relayout(*fit, LOWORD(lParam), HIWORD(lParam));
-  } else if (message == WM_GETMINMAXINFO) {
-    ApplyTrackingLimits(*fit, reinterpret_cast<MINMAXINFO*>(lParam));
-  }
+  // The window's own procedure runs whatever happens to the fitting.
+  platform::Guarded(kAutoFitEntry, [&] {
+    if (message == WM_SIZE) {
+      Relayout(*fit, LOWORD(lParam), HIWORD(lParam));
+    } else if (message == WM_GETMINMAXINFO) {
+      ApplyTrackingLimits(*fit, reinterpret_cast<MINMAXINFO*>(lParam));
+    }
+  });
   return CallWindowProcW(fit->previousProc, window, message, wParam, lParam);
 }
 

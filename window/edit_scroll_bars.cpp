@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/guard.h"
 #include "window/classic_controls.h"
+#include "window/entry_names.h"
 #include "window/scroll_bar_geometry.h"
 
 namespace {
@@ -243,7 +245,7 @@ After EffectOf(UINT message) {
   return After::kNothing;
 }
 
-LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   if (edit != bars.edit || bars.editProc == nullptr) return DefWindowProcW(edit, message, wParam, lParam);
   switch (message) {
     case WM_VSCROLL:
@@ -284,6 +286,10 @@ LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPAR
   }
   ShowValues();
   return result;
+}
+
+LRESULT CALLBACK EditScrollBarsProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  return platform::Guarded(kOutputWindowEntry, LRESULT{0}, [&] { return HandleEditMessage(edit, message, wParam, lParam); });
 }
 
 HWND CreateBar(HWND edit, HINSTANCE instance, const wchar_t* className, DWORD style) {

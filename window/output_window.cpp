@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/guard.h"
 #include "platform/platform.h"
 #include "window/auto_fit.h"
 #include "window/classic_controls.h"
 #include "window/edit_scroll_bars.h"
+#include "window/entry_names.h"
 #include "window/font_size.h"
 
 namespace {
@@ -167,7 +169,7 @@ void OnClick(int id) {
   }
 }
 
-LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
       outputWindow = window;
@@ -194,6 +196,10 @@ LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return platform::Guarded(kOutputWindowEntry, LRESULT{0}, [&] { return HandleMessage(window, message, wParam, lParam); });
 }
 
 bool RegisterOutputWindowClass() {

@@ -1,7 +1,8 @@
 // The module under input nobody planned for: pane descriptors that cannot be read, selections of
 // the whole address space, instruction texts and comments far longer than the host's own, the
 // user closing the output window or choosing the walk again while a walk runs, texts of any bytes
-// given to the export, feature libraries that are huge, locked or unreadable.
+// given to the export, feature libraries that are huge, locked or unreadable, a precise library or
+// API catalogue of 12 MB of line feeds and a precise library the engine cannot use.
 // Nothing may crash, hang, or lose what the user had.
 #include <unistd.h>
 
@@ -346,6 +347,46 @@ TEST(Hostile, LockedOrUnreadableLibraryLoadsEmpty) {
   ASSERT_EQ(symlink("/proc/self/mem", push.c_str()), 0);
   const HostRun unreadable = RunWalk(folder, {"--listing", listing, "--answer", "yes", "ok", "--action", "0,3"});
   EXPECT_EQ(unreadable.transcript, kStarted + walk) << unreadable.errors;
+}
+
+// A precise library or an API catalogue of 12 MB of line feeds (over their bounds), and a precise
+// library without a line the engine can use: the module starts as before, item 4 says what is
+// wrong with the file, and so does the live commentary when it is turned on; the classic walk and
+// the unload go on as ever.
+TEST(Hostile, PreciseFilesTheEngineCannotUse) {
+  const std::string listing = ThreeLines();
+  const struct {
+    const char* file;
+    std::string content;
+    const char* message;
+  } cases[] = {
+      {u8"精确注释库.txt", std::string(12 << 20, '\n'), u8"精确注释不可用：ASM文件夹下的精确注释库.txt过大（超过1MB）"},
+      {u8"API函数说明.txt", std::string(12 << 20, '\n'), u8"精确注释不可用：ASM文件夹下的API函数说明.txt过大（超过4MB）"},
+      {u8"精确注释库.txt", Gbk(u8"; 只有说明\r\nmov 把{源}放入{目标}\r\n"),
+       u8"精确注释不可用：ASM文件夹下的精确注释库.txt没有可用的注释行"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = TestFolder() + "/host";
+    std::vector<std::string> files(std::begin(kLibraryNames), std::end(kLibraryNames));
+    files.push_back(u8"精确注释库.txt");
+    files.push_back(u8"API函数说明.txt");
+    MakeHostFolder(folder, files);
+    std::ofstream(folder + "/ASM/" + c.file, std::ios::binary | std::ios::trunc) << c.content;
+
+    const HostRun run = RunWalk(folder, {"--listing", listing, "--answer", "ok", "yes", "ok", "--action", "0,4",
+                                         "--action", "0,1", "--action", "0,3", "--unload"});
+    const std::string refused = Lines({"action 0 4",
+                                       "msgbox \"信息：\" \"" + std::string(c.message) +
+                                           "\" ok exclamation owner=none modal=task -> ok",
+                                       "action 0 1", "error \"" + std::string(c.message) + "\"", "action 0 3"});
+    EXPECT_EQ(run.transcript.substr(0, kStarted.size() + refused.size()), kStarted + refused) << c.file << run.errors;
+    // The classic walk after it, then an unload that finds the module gone and the host still there.
+    const size_t walked = run.transcript.find(Lines({"setcpu 00401000", "merge 3", "keys down=2", kDoneHost, "key ctrl+a"}));
+    ASSERT_NE(walked, std::string::npos) << c.file << run.transcript;
+    EXPECT_NE(run.transcript.find("unload 1 module=gone windows=0", walked), std::string::npos) << run.transcript;
+    EXPECT_EQ(run.transcript.substr(run.transcript.size() - 7), "exit 0\n") << run.transcript;
+    EXPECT_EQ(run.exitCode, 0) << c.file << run.errors;
+  }
 }
 
 // The documented rule for any character: a hex digit counts its value, anything else -2, and

@@ -15,7 +15,9 @@ inline const std::string kShippedFolder = QUILLET_SOURCE_DIR "/ASM";
 // The shipped precise library with the shipped API catalogue; throws when it cannot be read.
 inline precise::PreciseLibrary LoadShippedPreciseLibrary() {
   precise::PreciseLibrary loaded;
-  if (!precise::LoadPreciseLibrary(kShippedFolder, loaded)) throw std::runtime_error("no precise library");
+  if (precise::LoadPreciseLibrary(kShippedFolder, loaded) != precise::PreciseLoad::kLoaded) {
+    throw std::runtime_error("no precise library");
+  }
   return loaded;
 }
 

@@ -208,16 +208,16 @@ TEST(ApiCatalogue, LineEndsAndOddBytes) {
 TEST(ApiCatalogue, LoadsTheFileOfAFolder) {
   TempFolder folder;
   ApiCatalogue c;
-  EXPECT_FALSE(LoadApiCatalogueFrom(folder.Path(), c));
+  EXPECT_EQ(LoadApiCatalogueFrom(folder.Path(), c), FileRead::kMissing);
   EXPECT_TRUE(c.functions.empty());
   folder.Write(u8"API函数说明.txt", Gbk(kFixture));
-  ASSERT_TRUE(LoadApiCatalogueFrom(folder.Path(), c));
+  ASSERT_EQ(LoadApiCatalogueFrom(folder.Path(), c), FileRead::kRead);
   EXPECT_NE(FindApiFunction(c, "kernel32", "CreateFileA"), nullptr);
 }
 
 TEST(ApiCatalogue, ShippedCatalogueHasNoProblemAndKnowsTheCommonCalls) {
   ApiCatalogue c;
-  ASSERT_TRUE(LoadApiCatalogueFrom(kShippedFolder, c));
+  ASSERT_EQ(LoadApiCatalogueFrom(kShippedFolder, c), FileRead::kRead);
   for (const CatalogueProblem& p : c.problems) ADD_FAILURE() << "line " << p.line << ": " << p.message;
   for (const char* name : {"MessageBoxA", "GetWindowTextA", "GetDlgItemTextW"}) {
     const ApiFunction* f = FindApiFunction(c, "USER32.dll", name);

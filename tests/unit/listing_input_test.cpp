@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "tests/support/temp_folder.h"
@@ -22,14 +23,14 @@ struct Seen {
   }
 };
 
-// About 1.3 MiB: several pieces, lines of every ending, a line far longer than a piece, and no
-// line feed after the last line.
+// About 1.3 MiB: several pieces, lines of every ending (LF, CR LF, a CR alone), a line far longer
+// than a piece, and no line feed after the last line.
 std::string LargeListing() {
   std::ostringstream out;
   uint32_t address = 0x401000;
   for (int i = 0; i < 30000; ++i, address += 2) {
     out << std::hex << address << "\t8B" << (i % 2 ? "EC" : " EC") << "\tmov ebp,esp ; " << std::dec << i
-        << (i % 3 ? "\r\n" : "\n");
+        << (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r\n" : "\r");
     if (i % 1000 == 0) out << "; a comment\n\n";
     if (i == 12000) {
       out << std::hex << (address += 2) << "\t90\tnop " << std::string(600 * 1024, 'x') << "\n";
@@ -50,6 +51,7 @@ std::vector<Seen> ReadThroughInput(const std::string& file, ListingEncoding enco
   std::vector<Seen> seen;
   ok = input.Open() && input.ForEachLine([&](ListingLine& l) {
     seen.push_back({l.address, l.bytes, l.text, l.lineNumber});
+    return true;
   });
   err = errors.str();
   return seen;
@@ -78,8 +80,11 @@ TEST(ListingInput, AnIllFormedLineFarIntoTheFileIsNamedAndNothingIsPrinted) {
   TempFolder folder;
   std::string content = LargeListing();
   // Break the last line: its number counts every line before it, across all pieces.
-  const size_t lastLine = content.rfind('\n') + 1;
-  const int lastNumber = static_cast<int>(std::count(content.begin(), content.end(), '\n')) + 1;
+  const size_t lastLine = content.find_last_of("\r\n") + 1;
+  int lastNumber = 1;
+  for (size_t i = 0; i < content.size(); ++i) {
+    lastNumber += content[i] == '\n' || (content[i] == '\r' && content.compare(i, 2, "\r\n") != 0);
+  }
   content.replace(lastLine, content.find('\t', lastLine) - lastLine, "4G");
   folder.Write("broken.lst", content);
 
@@ -98,6 +103,47 @@ TEST(ListingInput, AnIllFormedLineFarIntoTheFileIsNamedAndNothingIsPrinted) {
   EXPECT_EQ(errors.str(), err);
 }
 
+// The tool reads a file 256 KiB at a time. A line end whose CR is the last byte of a read is one
+// line end, whether its line feed comes with the next read or none follows: the lines and their
+// numbers are those of the whole listing.
+TEST(ListingInput, ALineEndAtTheLastByteOfARead) {
+  constexpr size_t kRead = 256 * 1024;
+  for (const char* lineEnd : {"\r\n", "\r"}) {
+    SCOPED_TRACE(lineEnd[1] == '\n' ? "CR LF" : "CR");
+    std::string content;
+    uint32_t address = 0x401000;
+    char head[16];
+    auto nextHead = [&] {
+      std::snprintf(head, sizeof head, "%08X\t90\t", static_cast<unsigned>(address++));
+      return std::string(head);
+    };
+    while (content.size() < kRead - 100) content += nextHead() + "nop\n";
+    const std::string padded = nextHead();
+    content += padded + std::string(kRead - 1 - content.size() - padded.size(), 'x') + lineEnd;
+    ASSERT_EQ(content[kRead - 1], '\r');
+    for (int i = 0; i < 10; ++i) content += nextHead() + "nop\n";
+    content += "4G\t90\tnop\n";  // ill-formed: its number counts every line before it
+
+    TempFolder folder;
+    folder.Write("edge.lst", content);
+    std::vector<ListingLine> whole;
+    std::string wholeError;
+    EXPECT_FALSE(ParseListing(content, ListingEncoding::Gbk, whole, wholeError));
+    bool ok = true;
+    std::string err;
+    const std::vector<Seen> seen = ReadThroughInput(folder.PathOf("edge.lst"), ListingEncoding::Gbk, ok, err);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "quillet: " + folder.PathOf("edge.lst") + ": " + wholeError + "\n");
+    content.erase(content.rfind("4G"));
+    ASSERT_TRUE(ParseListing(content, ListingEncoding::Gbk, whole, wholeError)) << wholeError;
+    ASSERT_EQ(seen.size(), whole.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].lineNumber, whole[i].lineNumber) << i;
+      EXPECT_EQ(seen[i].text, whole[i].text) << i;
+    }
+  }
+}
+
 TEST(ListingReader, CheckingAgreesWithReadingAtTheEdgesOfALine) {
   struct Case {
     std::string content;
@@ -108,7 +154,10 @@ TEST(ListingReader, CheckingAgreesWithReadingAtTheEdgesOfALine) {
       {"1\t90\t\r\n", "", ""},                                    // an empty text before CR LF
       {"1\t90\r\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},  // the CR is no field end
       {"1\t90\n2\t90\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
-      {"1\t9\r0\tnop\n", "line 1: the dump holds a character that is not a hex digit, a blank or ':'", ""},
+      {"1\t9\r0\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},  // a CR alone ends a line
+      {"1\t9\r\r\n0\tnop\n", "line 1: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
+      {"1\t90\tnop\r\r\n2\t90\tretn\r", "", "retn"},  // an empty line between; a CR alone at the end
+      {"1\t90\tnop\r;\tnote\r\n3\t90\tnop\rx\n", "line 4: expected ADDRESS<TAB>DUMP<TAB>TEXT", ""},
       {"; a\tcomment\tline\n\n1\t90\tnop\tand a tab\n", "", "nop\tand a tab"},
       {"1\t90\tnop\r\n2\t90\tretn", "", "retn"},              // no line feed at the end
       {"1\t9090\tnop\n2\t90\tnop\n", "line 2: the address lies inside the previous instruction", ""},
@@ -136,7 +185,7 @@ TEST(ListingInput, AFileThatCannotBeRead) {
   std::string err;
   ReadThroughInput(folder.PathOf("absent.lst"), ListingEncoding::Gbk, ok, err);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(err, "quillet: cannot read " + folder.PathOf("absent.lst") + "\n");
+  EXPECT_EQ(err, "quillet: cannot read " + folder.PathOf("absent.lst") + ": no such file\n");
 }
 
 }  // namespace

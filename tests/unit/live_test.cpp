@@ -261,6 +261,24 @@ TEST(LiveComment, SaysTheValuesAndTheJump) {
   }
 }
 
+// The stepped program writes the instruction: a size no frame holds is said without a sign.
+TEST(LiveComment, SaysStackSizesBeyondAnyFrameTruthfully) {
+  live::Registers r;
+  r.eip = 0x00401000;
+  r.general[live::kEsp] = 0x0012FF40;
+  FakeMemory memory;
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"sub esp,0x80000000", "在栈上分配0x80000000字节（esp=0x12FF40）"},
+      {"add esp,0x80000000", "释放栈上的0x80000000字节（esp=0x12FF40）"},
+      {"add esp,-0x80000000", "在栈上分配0x80000000字节（esp=0x12FF40）"},
+      {"and esp,0x7fffffff", "esp和0x7fffffff按位与（esp=0x12FF40）"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(live::LiveComment(ShippedPreciseLibrary(), c.text, r, memory), Gbk(c.expected)) << c.text;
+}
+
 TEST(LiveComment, NamesTheArgumentValuesAtACallToAnImport) {
   live::Registers r;
   r.eip = 0x00401000;

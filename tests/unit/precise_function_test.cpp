@@ -150,6 +150,92 @@ TEST(PreciseFunction, ContextRules) {
   }
 }
 
+// Numbers in stack arithmetic that no real frame holds (the program being debugged writes the
+// texts): sizes are said without a sign and truly, and where esp or a slot leaves any frame's
+// reach the depth is lost, so that later [esp+N] and [ebp-N] get no role.
+const FunctionCase kStackNumberCases[] = {
+    {"sub esp,0x80000000 allocates 0x80000000 bytes; the depth is lost",
+     {{"sub esp,0x80000000", u8"在栈上分配0x80000000字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"add esp,0x80000000 frees them",
+     {{"add esp,0x80000000", u8"释放栈上的0x80000000字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"add esp,-0x80000000 allocates them",
+     {{"add esp,-0x80000000", u8"在栈上分配0x80000000字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"sub esp,-0x80000000 frees them",
+     {{"sub esp,-0x80000000", u8"释放栈上的0x80000000字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"twice 0x80000000 is no way back to the entry",
+     {{"sub esp,0x80000000", u8"在栈上分配0x80000000字节"},
+      {"sub esp,0x80000000", u8"在栈上分配0x80000000字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"twice 0x7fffffff: no frame of locals, and no depth that wraps round to an argument",
+     {{"sub esp,0x7fffffff", u8"在栈上分配0x7fffffff字节"},
+      {"sub esp,0x7fffffff", u8"在栈上分配0x7fffffff字节"},
+      {"mov eax,dword ptr ss:[esp+0x2]", u8"把[esp+0x2]处的双字放入eax"},
+      {"mov eax,dword ptr ss:[esp+0x6]", u8"把[esp+0x6]处的双字放入eax"},
+      {"retn", ""}}},
+    {"sub esp,0x80000001 moves esp up by 0x7fffffff",
+     {{"sub esp,0x80000001", u8"释放栈上的0x7fffffff字节"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"retn", ""}}},
+    {"0xffffffff is 1 byte, the other way: the depth stays right",
+     {{"sub esp,0xffffffff", u8"释放栈上的1字节"},
+      {"mov eax,dword ptr ss:[esp+0x3]", u8"把参数1放入eax"},
+      {"add esp,0xffffffff", u8"在栈上分配1字节"},
+      {"mov eax,dword ptr ss:[esp+0x8]", u8"把参数2放入eax"},
+      {"retn", ""}}},
+    {"a frame as large as any: 16 MiB keeps the depth",
+     {{"sub esp,0x1000000", u8"在栈上为局部变量分配16777216字节"},
+      {"mov eax,dword ptr ss:[esp+0x1000004]", u8"把参数1放入eax"},
+      {"retn", ""}}},
+    {"lea esp,[ebp+0x80000000] and lea esp,[ebp-0x80000000] leave any frame",
+     {{"push ebp", ""},
+      {"mov ebp,esp", ""},
+      {"lea esp,dword ptr ss:[ebp+0x80000000]", u8"计算ebp+0x80000000，结果放入esp"},
+      {"mov eax,dword ptr ss:[esp+0x8]", u8"把[esp+0x8]处的双字放入eax"},
+      {"lea esp,dword ptr ss:[ebp-0x80000000]", u8"计算ebp-0x80000000，结果放入esp"},
+      {"mov eax,dword ptr ss:[esp+0x8]", u8"把[esp+0x8]处的双字放入eax"},
+      {"lea esp,dword ptr ss:[ebp-0x10]", u8"esp移到ebp-0x10，准备出栈恢复保存的寄存器"},
+      {"mov eax,dword ptr ss:[esp+0x18]", u8"把参数1放入eax"},
+      {"mov esp,ebp", ""},
+      {"pop ebp", ""},
+      {"retn", ""}}},
+    {"no local lies 0x80000000 bytes away, even where esp is not known",
+     {{"push ebp", ""},
+      {"mov ebp,esp", ""},
+      {"and esp,0xfffffff8", u8"esp向下对齐到8字节边界"},
+      {"mov eax,dword ptr ss:[ebp-0x8]", u8"把局部变量[ebp-0x8]放入eax"},
+      {"mov eax,dword ptr ss:[ebp-0x80000000]", u8"把[ebp-0x80000000]处的双字放入eax"},
+      {"mov eax,dword ptr ss:[esp+0x80000000]", u8"把[esp+0x80000000]处的双字放入eax"},
+      {"lea eax,dword ptr ss:[ebp-0x80000000]", u8"计算ebp-0x80000000，结果放入eax"},
+      {"mov esp,ebp", ""},
+      {"pop ebp", ""},
+      {"retn", ""}}},
+    {"and esp with a mask that aligns nothing",
+     {{"push ebp", ""},
+      {"mov ebp,esp", ""},
+      {"and esp,0x7fffffff", u8"esp和0x7fffffff按位与"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"and esp,0x80000000", u8"esp向下对齐到0x80000000字节边界"},
+      {"mov eax,dword ptr ss:[esp+0x4]", u8"把[esp+0x4]处的双字放入eax"},
+      {"mov esp,ebp", ""},
+      {"pop ebp", ""},
+      {"retn", ""}}},
+};
+
+TEST(PreciseFunction, StackNumbersBeyondAnyFrame) {
+  for (const FunctionCase& c : kStackNumberCases) {
+    ExpectComments(c, precise::CommentFunction(Shipped(), LineAddresses(c.lines.size()), LineTexts(c.lines)));
+  }
+}
+
 TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
   // Forms made for a mix of instructions, checked against the table the library check uses.
   const std::vector<std::string> texts = {
@@ -170,35 +256,45 @@ TEST(PreciseFunction, EveryFormTheEngineProducesIsInTheTable) {
   }
 }
 
-// What the analysis takes a mnemonic for: mnemonics the class table holds, ones it lacks (the
-// longer ones included), and the open-ended families taken by their beginning.
+// What the analysis takes a mnemonic for, as the instruction table gives it: mnemonics of a row,
+// the conditional families in every spelling, and the ones of no row (the longer ones included),
+// taken by their beginning; and the handler that comments each.
 struct MnemonicCase {
   const char* mnemonic;
   bool conditionalJump;
   const char* condition;
   bool setsFlags;
+  precise::Family family;
 };
 
+using F = precise::Family;
 const MnemonicCase kMnemonics[] = {
-    {"je", true, "e", false},           {"jnz", true, "ne", false},       {"jnbe", true, "a", false},
-    {"jpo", true, "np", false},         {"jmp", false, "", false},        {"jecxz", false, "", false},
-    {"jcxz", false, "", false},         {"jx", false, "", false},         {"loopne", false, "", false},
-    {"setnbe", false, "a", false},      {"setc", false, "b", false},      {"setx", false, "", false},
-    {"cmovpo", false, "np", false},     {"cmovnge", false, "l", false},   {"fcmovnu", false, "np", false},
-    {"fcmovnbe", false, "a", false},    {"cmp", false, "", true},         {"sahf", false, "", true},
-    {"popfd", false, "", true},         {"vucomisd", false, "", true},    {"cmpxchg8b", false, "", true},
-    {"mov", false, "", false},          {"imul", false, "", false},       {"vfmadd231pd", false, "", false},
-    {"cvttsd2si", false, "", false},    {"", false, "", false},
+    {"je", true, "e", false, F::kConditionalJump},      {"jnz", true, "ne", false, F::kConditionalJump},
+    {"jnbe", true, "a", false, F::kConditionalJump},    {"jpo", true, "np", false, F::kConditionalJump},
+    {"jmp", false, "", false, F::kJump},                {"jecxz", false, "", false, F::kCountedLoop},
+    {"jcxz", false, "", false, F::kSimd},               {"jx", false, "", false, F::kSimd},
+    {"loopne", false, "ne", false, F::kCountedLoop},    {"loop", false, "", false, F::kCountedLoop},
+    {"setnbe", false, "a", false, F::kSetByte},         {"setc", false, "b", false, F::kSetByte},
+    {"setx", false, "", false, F::kSimd},               {"cmovpo", false, "np", false, F::kConditionalMove},
+    {"cmovnge", false, "l", false, F::kConditionalMove}, {"fcmovnu", false, "np", false, F::kX87},
+    {"fcmovnbe", false, "a", false, F::kX87},           {"cmp", false, "", true, F::kCompare},
+    {"sahf", false, "", true, F::kFixed},               {"popfd", false, "", true, F::kFixed},
+    {"vucomisd", false, "", true, F::kSimd},            {"cmpxchg8b", false, "", true, F::kSimd},
+    {"fcomip", false, "", true, F::kX87},               {"mov", false, "", false, F::kMove},
+    {"movsd", false, "", false, F::kStringOperation},   {"imul", false, "", false, F::kMultiplyDivide},
+    {"vfmadd231pd", false, "", false, F::kSimd},        {"fsincos", false, "", false, F::kX87},
+    {"cvttsd2si", false, "", false, F::kSimd},          {"vzeroupper", false, "", false, F::kFixed},
+    {"", false, "", false, F::kSimd},
 };
 
 TEST(PreciseFunction, MnemonicClasses) {
   for (const MnemonicCase& c : kMnemonics) {
     SCOPED_TRACE(c.mnemonic);
-    precise::Instruction instruction;
-    instruction.mnemonic = c.mnemonic;
-    EXPECT_EQ(precise::IsConditionalJump(c.mnemonic), c.conditionalJump);
-    EXPECT_EQ(precise::ConditionCode(c.mnemonic), c.condition);
-    EXPECT_EQ(precise::SetsFlags(instruction), c.setsFlags);
+    const precise::MnemonicClass mnemonicClass = precise::ClassOf(c.mnemonic);
+    EXPECT_EQ(mnemonicClass.Has(precise::kConditionalJump), c.conditionalJump);
+    EXPECT_EQ(precise::ConditionText(mnemonicClass.condition), std::string(c.condition));
+    EXPECT_EQ(mnemonicClass.Has(precise::kSetsFlags), c.setsFlags);
+    EXPECT_EQ(mnemonicClass.family, c.family);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(PreciseLibrary, ReadsLinesNotesAndTheFirstLineOfAKey) {
 }
 
 TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
-  Form form("mov");
+  Form form(precise::FormKey::kMov);
   form.Set(precise::kTarget, "eax").Set(precise::kSource, Gbk(u8"参数1"));
   // The template (code page 936) as the library's line for the form, rendered after a text.
   const auto render = [&form](const std::string& templ, std::string& rendered) {
@@ -72,39 +72,27 @@ TEST(PreciseLibrary, FillsNamedPlaceholdersOrNothing) {
   EXPECT_EQ(rendered, "before \x81\x7B\x81\x7D");
 }
 
-// A form's two limits, which no form of the engine's comes near: a key of more than
-// Form::kLongestKey bytes, and more than Form::kMostSlots slots. Built with the checks, breaking
-// either stops the program; otherwise the key is dropped (the form has no line, and the comment
-// is the plain fallback) and the extra slot stays empty, never taking another slot's place.
-TEST(Form, KeyAndSlotLimits) {
-  const std::string longest(Form::kLongestKey, 'k');
-  EXPECT_EQ(Form(longest).Key(), longest);
-  Form grown("k");
-  grown.AppendToKey(longest.substr(1));
-  EXPECT_EQ(grown.Key(), longest);
-
+// A form fills at most Form::kMostSlots slots, which no form of the engine's comes near. Built
+// with the checks, one more stops the program; otherwise the extra slot stays empty, never taking
+// another slot's place.
+TEST(Form, SlotLimit) {
   const std::string values[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8"};
-  Form full("full");
+  Form full(precise::FormKey::kMov);
   for (size_t slot = 0; slot < Form::kMostSlots; ++slot) full.Set(static_cast<precise::Slot>(slot), values[slot]);
   const precise::Slot extra = static_cast<precise::Slot>(Form::kMostSlots);
   const precise::Slot last = static_cast<precise::Slot>(Form::kMostSlots - 1);
   // The template as the line of the form's key, rendered; empty when it cannot be filled.
   const auto render = [&full](precise::Slot slot) {
-    const std::string line = "full " + Gbk(u8"注释：") + "{" + precise::kSlotNames[slot] + "}\r\n";
+    const std::string line = std::string(full.Key()) + " " + Gbk(u8"注释：") + "{" + precise::kSlotNames[slot] + "}\r\n";
     std::string out;
     precise::AppendRendered(PreciseLibraryFromBytes(line), full, out);
     return out;
   };
   EXPECT_EQ(render(last), "v7");
 #ifdef QUILLET_CHECKED
-  EXPECT_DEATH(Form(longest + "k"), "key is longer than Form::kLongestKey");
-  EXPECT_DEATH(grown.AppendToKey("k"), "key is longer than Form::kLongestKey");
   EXPECT_DEATH(full.Set(extra, values[8]), "more than Form::kMostSlots");
   EXPECT_DEATH(full.Set(extra, "v8"), "more than Form::kMostSlots");
 #else
-  EXPECT_FALSE(Form(longest + "k").HasKey());
-  grown.AppendToKey("k");
-  EXPECT_FALSE(grown.HasKey());
   full.Set(extra, values[8]).Set(extra, "v8");  // a kept copy and a view
   for (size_t slot = 0; slot < Form::kMostSlots; ++slot) EXPECT_EQ(full.Value(static_cast<int>(slot)), values[slot]);
   EXPECT_EQ(full.Value(extra), "");

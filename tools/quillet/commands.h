@@ -10,6 +10,7 @@
   COMMAND(kWalkCommand)           \
   COMMAND(kHexCommand)            \
   COMMAND(kCheckCommand)          \
+  COMMAND(kTranslateCommand)      \
   /* end of the list */
 
 #define QUILLET_DECLARE_COMMAND(name) extern const Command name;

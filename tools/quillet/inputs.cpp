@@ -1,17 +1,17 @@
 #include "tools/quillet/inputs.h"
 
-#include <istream>
-#include <iterator>
 #include <ostream>
 
-#include "platform/platform.h"
 #include "text/encoding.h"
+#include "tools/quillet/library_files.h"
+#include "tools/quillet/translated_input.h"
 
 std::vector<Option> ListingOptionTable(ListingOptions& options) {
   return {
       {"--libraries", &options.libraries, nullptr},
       {"--brief", nullptr, &options.brief},
       {"--encoding", &options.encodingName, nullptr},
+      {"--from", &options.from, nullptr},
   };
 }
 
@@ -27,6 +27,10 @@ bool ParseListingArguments(const std::vector<std::string>& arguments, const std:
     problem = "unknown encoding '" + options.encodingName + "' (gbk or utf8)";
     return false;
   }
+  if (!KnownHostDialect(options.from)) {
+    problem = "unknown --from '" + options.from + "' (x32dbg or objdump)";
+    return false;
+  }
   options.file = positional.empty() ? std::string() : positional[0];
   return true;
 }
@@ -35,40 +39,30 @@ std::string ForOutput(const std::string& cp936, ListingEncoding encoding) {
   return encoding == ListingEncoding::Gbk ? cp936 : Cp936ToUtf8(cp936);
 }
 
-bool LoadLibraries(const ListingOptions& options, FeatureLibraries& libraries, Console& console) {
-  Text folder = LibraryFolderBesideExecutable();
-  // The loader takes the folder as the module does, in code page 936.
-  if (!options.libraries.empty() && !Utf8ToCp936Strict(options.libraries, folder)) {
-    console.err << "quillet: the folder name '" << options.libraries
-                << "' has characters outside code page 936\n";
-    return false;
-  }
-  const int missing = LoadFeatureLibrariesFrom(folder, libraries);
-  if (missing < 0) return true;
-  console.err << ForOutput(kLibraryFiles[missing].missingMessage, options.encoding) << "\n";
+bool LibraryFolder(const ListingOptions& options, Text& folder, Console& console) {
+  folder = LibraryFolderBesideExecutable();
+  // The loaders take the folder as the module does, in code page 936.
+  if (options.libraries.empty() || Utf8ToCp936Strict(options.libraries, folder)) return true;
+  console.err << "quillet: the folder name '" << options.libraries << "' has characters outside code page 936\n";
   return false;
 }
 
-bool ReadInputBytes(const std::string& file, Console& console, std::string& bytes) {
-  if (file.empty() || file == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(console.in), std::istreambuf_iterator<char>());
-    return !console.in.bad();
-  }
-  const std::u16string path = Utf8ToUtf16(file);
-  return platform::IsExistingFile(path) && platform::ReadWholeFile(path, bytes);
-}
-
-bool ReadListing(const ListingOptions& options, std::vector<ListingLine>& lines, Console& console) {
-  const bool standardInput = options.file.empty() || options.file == "-";
-  const std::string name = standardInput ? std::string("standard input") : options.file;
-  std::string bytes;
-  if (!ReadInputBytes(options.file, console, bytes)) {
-    console.err << "quillet: cannot read " << name << "\n";
+bool LoadLibraries(const ListingOptions& options, FeatureLibraries& libraries, Console& console) {
+  Text folder;
+  if (!LibraryFolder(options, folder, console)) return false;
+  const Text problem = FeatureLibraryFileProblem(folder);
+  if (!problem.empty()) {
+    console.err << ForOutput(problem, options.encoding) << "\n";
     return false;
   }
-  std::string error;
-  if (!ParseListing(bytes, options.encoding, lines, error)) {
-    console.err << "quillet: " << name << ": " << error << "\n";
+  const int missing = LoadFeatureLibrariesFrom(folder, libraries);
+  if (missing >= 0) {
+    console.err << ForOutput(kLibraryFiles[missing].missingMessage, options.encoding) << "\n";
+    return false;
+  }
+  for (int i = 0; i < kLibraryCount; ++i) {
+    if (!libraries[i].tooLarge) continue;
+    console.err << ForOutput(FeatureLibraryTooLargeMessage(i), options.encoding) << "\n";
     return false;
   }
   return true;

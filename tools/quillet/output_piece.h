@@ -19,10 +19,11 @@ struct OutputPiece {
   std::string utf8;  // the piece converted, for --encoding utf8
 };
 
-// Prints the piece's bytes in the chosen encoding and empties it.
-void WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console);
+// Prints the piece's bytes in the chosen encoding and empties it. False when the write failed (see
+// WriteOutput): the command stops.
+bool WritePiece(OutputPiece& piece, ListingEncoding encoding, Console& console);
 
 // One line in the output window's format appended to the piece. A line that does not fit prints
-// the piece first; a line longer than the buffer makes it grow.
-void AppendWalkLine(OutputPiece& piece, uint32_t address, std::string_view instruction, std::string_view comment,
+// the piece first (false when that failed); a line longer than the buffer makes it grow.
+bool AppendWalkLine(OutputPiece& piece, uint32_t address, std::string_view instruction, std::string_view comment,
                     bool fullFormat, ListingEncoding encoding, Console& console);

@@ -9,20 +9,41 @@
 #include "precise/library_check.h"
 #include "listing/listing_pane.h"
 #include "text/encoding.h"
+#include "tools/quillet/library_files.h"
 #include "tools/quillet/listing_input.h"
 #include "tools/quillet/output_piece.h"
+#include "tools/quillet/standard_output.h"
+#include "tools/quillet/walk_lines.h"
 #include "walk/line_output.h"
 #include "walk/precise_walk.h"
 
-bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console) {
-  std::string folder = LibraryFolderBesideExecutable();
-  if (!options.libraries.empty() && !Utf8ToCp936Strict(options.libraries, folder)) {
-    console.err << "quillet: the folder name '" << options.libraries << "' has characters outside code page 936\n";
+namespace {
+
+const char* const kNotice = "\xD7\xA2\xD2\xE2\xA3\xBA";  // 注意：
+// ，导入函数不加说明
+const char* const kNoCatalogueGlosses = "\xA3\xAC\xB5\xBC\xC8\xEB\xBA\xAF\xCA\xFD\xB2\xBB\xBC\xD3\xCB\xB5\xC3\xF7";
+
+}  // namespace
+
+bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console,
+                           bool unusableToo) {
+  Text folder;
+  if (!LibraryFolder(options, folder, console)) return false;
+  const Text problem = PreciseLibraryFileProblem(folder);
+  if (!problem.empty()) {
+    console.err << ForOutput(problem, options.encoding) << "\n";
     return false;
   }
-  if (precise::LoadPreciseLibrary(folder, library)) return true;
-  console.err << ForOutput(precise::kPreciseLibraryMissingMessage, options.encoding) << "\n";
-  return false;
+  const precise::PreciseLoad load = precise::LoadPreciseLibrary(folder, library);
+  if (load != precise::PreciseLoad::kLoaded && !(unusableToo && load == precise::PreciseLoad::kUnusable)) {
+    console.err << ForOutput(precise::PreciseLoadMessage(load), options.encoding) << "\n";
+    return false;
+  }
+  // Without the catalogue the engine works on, naming calls by their module alone: a catalogue
+  // that is there but cannot be read is worth a word, not a stop.
+  const Text catalogue = CatalogueFileProblem(folder);
+  if (!catalogue.empty()) console.err << ForOutput(kNotice + catalogue + kNoCatalogueGlosses, options.encoding) << "\n";
+  return true;
 }
 
 namespace {
@@ -65,9 +86,10 @@ bool BeginsAFunction(const PendingFunction& pending, PieceBefore before) {
          (!before.afterCall || precise::StartsWithASave(instructions, pending.count));
 }
 
-void PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
+// Prints the pending function's lines; false when a write failed.
+bool PrintFunction(const precise::PreciseLibrary& library, const precise::ImportThunks& thunks, PendingFunction& pending,
                    PieceBefore before, const ListingOptions& options, OutputPiece& out, Console& console) {
-  if (pending.addresses.empty()) return;
+  if (pending.addresses.empty()) return true;
   const bool entry = BeginsAFunction(pending, before);
   precise::FunctionView& view = pending.view;
   precise::AnalyseFunctionInto(std::move(pending.addresses), pending.instructions.data(), pending.count, entry, view);
@@ -75,14 +97,16 @@ void PrintFunction(const precise::PreciseLibrary& library, const precise::Import
   // Each comment is printed as soon as it is made, while its instruction's data is at hand.
   precise::CommentRoom& comments = pending.comments;
   precise::BeginComments(library, view, comments);
-  for (size_t i = 0; i < view.instructions.size(); ++i) {
-    AppendWalkLine(out, view.addresses[i], view.instructions[i].text(),
-                   precise::CommentInstructionInto(library, view, i, comments), !options.brief, options.encoding,
-                   console);
+  bool written = true;
+  for (size_t i = 0; i < view.instructions.size() && written; ++i) {
+    written = AppendWalkLine(out, view.addresses[i], view.instructions[i].text(),
+                             precise::CommentInstructionInto(library, view, i, comments), !options.brief,
+                             options.encoding, console);
   }
   pending.addresses = std::move(view.addresses);
   pending.addresses.clear();
   pending.count = 0;
+  return written;
 }
 
 }  // namespace
@@ -91,12 +115,13 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
   precise::PreciseLibrary library;
   if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
   ListingInput listing(options, console);
-  if (!listing.Open()) return kExitFailure;
+  if (!listing.Open(2)) return kExitFailure;
   // The first reading checks every line and, when there is a catalogue to say what an import
   // does, finds the import thunks, which may come after the calls to them.
   precise::ImportThunks thunks;
   const bool checked = library.catalogue ? listing.ForEachLineView([&](const ListingLineView& line) {
     precise::NoteImportThunk(line.address, line.text, thunks);
+    return true;
   })
                                          : listing.CheckAllLines();
   if (!checked) return kExitFailure;
@@ -117,50 +142,42 @@ int RunPreciseAnnotate(const ListingOptions& options, Console& console) {
     const precise::Instruction& instruction = pending.Parse(line.text);
     pending.addresses.push_back(line.address);
     const bool ends = extent.Add(line.address, instruction);
-    if (!ends) return;
-    PrintFunction(library, thunks, pending, before, options, out, console);
+    if (!ends) return true;
+    if (!PrintFunction(library, thunks, pending, before, options, out, console)) return false;
     before = {extent.EndedByReturn(), extent.EndedAfterCall()};
-    if (out.used >= kOutputPiece) WritePiece(out, options.encoding, console);
+    return out.used < kOutputPiece || WritePiece(out, options.encoding, console);
   });
-  PrintFunction(library, thunks, pending, before, options, out, console);
-  WritePiece(out, options.encoding, console);
-  console.out.flush();
-  return read && console.out ? kExitSuccess : kExitFailure;
+  if (!read || !PrintFunction(library, thunks, pending, before, options, out, console) ||
+      !WritePiece(out, options.encoding, console)) {
+    return kExitFailure;
+  }
+  return FinishOutput(console);
 }
 
 int RunPreciseWalk(const ListingOptions& options, bool startGiven, uint32_t startAddress, Console& console) {
   precise::PreciseLibrary library;
   if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
-  std::vector<ListingLine> lines;
-  if (!ReadListing(options, lines, console)) return kExitFailure;
-  if (lines.empty()) {
-    console.err << "quillet walk: the listing holds no instruction\n";
-    return kExitFailure;
-  }
-  size_t at = 0;
-  if (startGiven && !FindListingLine(lines, startAddress, at)) {
-    console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
-    return kExitFailure;
-  }
+  // The import thunks may lie anywhere in the listing, also outside the walk's reach.
   precise::ImportThunks thunks;
-  if (library.catalogue) {
-    for (const ListingLine& line : lines) precise::NoteImportThunk(line.address, line.text, thunks);
-  }
+  std::vector<ListingLine> lines;
+  const bool read = ReadWalkLines(options, startGiven, startAddress, lines, console, [&](const ListingLine& line) {
+    if (library.catalogue) precise::NoteImportThunk(line.address, line.text, thunks);
+  });
+  if (!read) return kExitFailure;
   // The host's precise walk, with the listing as the pane.
-  ListingPane pane(lines, at);
+  ListingPane pane(lines, 0);
   const std::string out =
       PreciseWalkLines(WalkFunctionPrecisely(pane, library, kWalkStepLimit, &thunks), !options.brief);
-  console.out << ForOutput(out, options.encoding);
-  console.out.flush();
-  return console.out ? kExitSuccess : kExitFailure;
+  return PrintAndFinish(console, ForOutput(out, options.encoding));
 }
 
 int RunPreciseCheck(const ListingOptions& options, Console& console) {
   precise::PreciseLibrary library;
-  if (!LoadPreciseLibraryFor(options, library, console)) return kExitFailure;
+  // A library without a usable line is checked all the same: the report says what is wrong.
+  if (!LoadPreciseLibraryFor(options, library, console, true)) return kExitFailure;
   const precise::LibraryCheck check = precise::CheckPreciseLibrary(library);
-  console.out << ForOutput(precise::FormatLibraryCheck(check), options.encoding);
-  console.out.flush();
-  if (!console.out) return kExitFailure;
+  if (PrintAndFinish(console, ForOutput(precise::FormatLibraryCheck(check), options.encoding)) != kExitSuccess) {
+    return kExitFailure;
+  }
   return check.passed ? kExitSuccess : kExitFailure;
 }

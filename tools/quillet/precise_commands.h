@@ -8,9 +8,12 @@
 #include "tools/quillet/command.h"
 #include "tools/quillet/inputs.h"
 
-// Loads the precise library from --libraries or the ASM folder beside the executable. When it is
-// missing, prints the engine's message on standard error (ending with a line feed): false.
-bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console);
+// Loads the precise library from --libraries or the ASM folder beside the executable. When the
+// engine cannot use it (missing, too large, without a usable line, or a catalogue too large beside
+// it), prints the engine's message on standard error (ending with a line feed): false.
+// `unusableToo`: a library read without a usable line is returned as well.
+bool LoadPreciseLibraryFor(const ListingOptions& options, precise::PreciseLibrary& library, Console& console,
+                           bool unusableToo = false);
 
 // quillet annotate --precise: every function of the listing commented with its own context.
 int RunPreciseAnnotate(const ListingOptions& options, Console& console);

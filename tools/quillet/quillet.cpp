@@ -1,8 +1,10 @@
 #include "tools/quillet/quillet.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "tools/quillet/commands.h"
+#include "tools/quillet/standard_output.h"
 
 namespace {
 
@@ -35,20 +37,15 @@ int RunQuillet(const std::vector<std::string>& arguments, Console& console) {
     return kExitUsage;
   }
   if (IsHelp(arguments[0]) || arguments[0] == "help") {
-    PrintUsage(console.out);
-    return kExitSuccess;
+    std::ostringstream usage;
+    PrintUsage(usage);
+    return PrintAndFinish(console, usage.str());
   }
-  if (arguments[0] == "--version") {
-    console.out << "quillet " << QUILLET_VERSION << "\n";
-    return kExitSuccess;
-  }
+  if (arguments[0] == "--version") return PrintAndFinish(console, std::string("quillet ") + QUILLET_VERSION + "\n");
   for (const Command* command : kCommands) {
     if (arguments[0] != command->name) continue;
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (AsksForHelp(rest)) {
-      console.out << "usage: quillet " << command->synopsis << "\n";
-      return kExitSuccess;
-    }
+    if (AsksForHelp(rest)) return PrintAndFinish(console, std::string("usage: quillet ") + command->synopsis + "\n");
     return command->run(rest, console);
   }
   console.err << "quillet: unknown command '" << arguments[0] << "'\n";

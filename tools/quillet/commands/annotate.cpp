@@ -9,6 +9,7 @@
 #include "tools/quillet/listing_input.h"
 #include "tools/quillet/output_piece.h"
 #include "tools/quillet/precise_commands.h"
+#include "tools/quillet/standard_output.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   // An ill-formed line anywhere stops the command before anything is printed: the listing is
   // checked whole first, then read again as it is annotated.
   ListingInput listing(options, console);
-  if (!listing.Open() || !listing.CheckAllLines()) return kExitFailure;
+  if (!listing.Open(2) || !listing.CheckAllLines()) return kExitFailure;
 
   OutputPiece piece;
   piece.buffer.resize(kOutputPiece + 4096);
+  // A failed write ends the reading: the rest has nowhere to go.
   const bool read = listing.ForEachLineText([&](ListingLineText& line) {
     const Text comment = AnnotateInstruction(line.text, libraries);
-    AppendWalkLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console);
-    if (piece.used >= kOutputPiece) WritePiece(piece, options.encoding, console);
+    return AppendWalkLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console) &&
+           (piece.used < kOutputPiece || WritePiece(piece, options.encoding, console));
   });
-  WritePiece(piece, options.encoding, console);
-  console.out.flush();
-  return read && console.out ? kExitSuccess : kExitFailure;
+  if (!read || !WritePiece(piece, options.encoding, console)) return kExitFailure;
+  return FinishOutput(console);
 }
 
 }  // namespace
 
 extern const Command kAnnotateCommand = {
-    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [FILE]", RunAnnotate};
+    "annotate", "annotate [--libraries DIR] [--brief] [--encoding gbk|utf8] [--from x32dbg|objdump] [--precise] [FILE]", RunAnnotate};

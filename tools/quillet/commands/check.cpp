@@ -13,10 +13,14 @@
 #include "tools/quillet/listing_check.h"
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
+#include "tools/quillet/library_files.h"
 #include "tools/quillet/listing_input.h"
 #include "tools/quillet/precise_commands.h"
+#include "tools/quillet/standard_output.h"
 
 namespace {
+
+const char* const kError = "\xB4\xED\xCE\xF3--";  // 错误--
 
 // Feeds every instruction of each listing to the checker; false after the message of a listing
 // that cannot be read or has an ill-formed line.
@@ -27,7 +31,11 @@ bool CheckListings(const ListingOptions& options, const std::vector<std::string>
     one.file = file;
     ListingInput listing(one, console);
     if (!listing.Open()) return false;
-    if (!listing.ForEachLineText([&](ListingLineText& line) { checker.Add(line.text); })) return false;
+    const bool read = listing.ForEachLineText([&](ListingLineText& line) {
+      checker.Add(line.text);
+      return true;
+    });
+    if (!read) return false;
   }
   return true;
 }
@@ -57,24 +65,31 @@ int RunCheck(const std::vector<std::string>& arguments, Console& console) {
 
   const CheckResult result = CheckLibraries(libraries);
   Text report = FormatCheckReport(result);
-  // The API catalogue beside the libraries, when the folder has one.
+  // The API catalogue beside the libraries, when the folder has one. One that is there but cannot
+  // be read fails the check.
   bool cataloguePassed = true;
   ApiCatalogue catalogue;
-  Text folder = LibraryFolderBesideExecutable();
-  if (!options.libraries.empty()) Utf8ToCp936Strict(options.libraries, folder);  // checked by LoadLibraries
-  if (LoadApiCatalogueFrom(folder, catalogue)) {
+  Text folder;
+  LibraryFolder(options, folder, console);  // a name LoadLibraries took
+  const Text catalogueProblem = CatalogueFileProblem(folder);
+  const FileRead catalogueRead = catalogueProblem.empty() ? LoadApiCatalogueFrom(folder, catalogue) : FileRead::kMissing;
+  if (!catalogueProblem.empty()) {
+    console.err << ForOutput(kError + catalogueProblem, options.encoding) << "\n";
+    cataloguePassed = false;
+  } else if (catalogueRead == FileRead::kRead) {
     const CatalogueCheck check = CheckApiCatalogue(catalogue);
     report += FormatCatalogueReport(check);
     cataloguePassed = check.passed;
+  } else if (catalogueRead == FileRead::kTooLarge) {
+    console.err << ForOutput(ApiCatalogueTooLargeText(), options.encoding) << "\n";
+    cataloguePassed = false;
   }
   if (withListings) {
     ListingChecker checker(libraries);
     if (!CheckListings(options, files, checker, console)) return kExitFailure;
     report += FormatListingReport(checker.Findings());
   }
-  console.out << ForOutput(report, options.encoding);
-  console.out.flush();
-  if (!console.out) return kExitFailure;
+  if (PrintAndFinish(console, ForOutput(report, options.encoding)) != kExitSuccess) return kExitFailure;
   return result.passed && cataloguePassed ? kExitSuccess : kExitFailure;
 }
 

@@ -5,6 +5,7 @@
 #include "dump/hex.h"
 #include "tools/quillet/arguments.h"
 #include "tools/quillet/commands.h"
+#include "tools/quillet/standard_output.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ int RunHex(const std::vector<std::string>& arguments, Console& console) {
     }
     output += "\r\n";
   }
-  console.out << output;
-  console.out.flush();
-  return console.out ? kExitSuccess : kExitFailure;
+  return PrintAndFinish(console, output);
 }
 
 }  // namespace

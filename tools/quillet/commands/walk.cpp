@@ -6,6 +6,8 @@
 #include "tools/quillet/commands.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/precise_commands.h"
+#include "tools/quillet/standard_output.h"
+#include "tools/quillet/walk_lines.h"
 #include "walk/line_output.h"
 
 namespace {
@@ -53,27 +55,16 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
   FeatureLibraries libraries;
   if (!LoadLibraries(options, libraries, console)) return kExitFailure;
   std::vector<ListingLine> lines;
-  if (!ReadListing(options, lines, console)) return kExitFailure;
-  if (lines.empty()) {
-    console.err << "quillet walk: the listing holds no instruction\n";
-    return kExitFailure;
-  }
-  size_t startLine = 0;
-  if (startGiven && !FindListingLine(lines, startAddress, startLine)) {
-    console.err << "quillet walk: no line of the listing starts at " << FormatLineAddress(startAddress) << "\n";
-    return kExitFailure;
-  }
+  if (!ReadWalkLines(options, startGiven, startAddress, lines, console)) return kExitFailure;
 
-  ListingPane pane(lines, startLine);
+  ListingPane pane(lines, 0);
   CollectedLines collected(!options.brief);
   LineOutput output(collected);
   WalkFunction(pane, output, libraries);
-  console.out << ForOutput(collected.text, options.encoding);
-  console.out.flush();
-  return console.out ? kExitSuccess : kExitFailure;
+  return PrintAndFinish(console, ForOutput(collected.text, options.encoding));
 }
 
 }  // namespace
 
 extern const Command kWalkCommand = {
-    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--precise] [--start ADDRESS] [FILE]", RunWalk};
+    "walk", "walk [--libraries DIR] [--brief] [--encoding gbk|utf8] [--from x32dbg|objdump] [--precise] [--start ADDRESS] [FILE]", RunWalk};
