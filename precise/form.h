@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "precise/limit_check.h"
 #include "precise/form_keys.h"
+#include "precise/limit_check.h"
 
 namespace precise {
 
