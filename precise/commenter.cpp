@@ -424,10 +424,16 @@ Form Call(const Subject& s) {
   return Form(o.kind == OperandKind::kRegister ? FormKey::kCallRegister : FormKey::kCallMemory).Set(kTarget, s.Words(0));
 }
 
+// The most arguments a callee is taken to remove with ret N; compilers stay far below it.
+constexpr uint32_t kMostReturnedArguments = 64;
+
 Form Return(const Subject& s) {
   if (s.m == "retf"sv) return Form(FormKey::kRetf);
   if (s.Count() == 1 && s.IsImm(0) && s.Op(0).value != 0) {
-    return Form(FormKey::kRetN).Set(kBytes, DecimalText(s.Op(0).value)).Set(kCount, DecimalText(s.Op(0).value / 4));
+    // Arguments are taken four bytes each; a size that is no such count is said in bytes alone.
+    const uint32_t bytes = s.Op(0).value;
+    if (bytes % 4 != 0 || bytes > kMostReturnedArguments * 4) return Form(FormKey::kRetBytes).Set(kBytes, Bytes(bytes));
+    return Form(FormKey::kRetN).Set(kBytes, DecimalText(bytes)).Set(kCount, DecimalText(bytes / 4));
   }
   return Form(s.Count() == 0 ? FormKey::kRet : FormKey::kNone);
 }
@@ -654,8 +660,10 @@ void AppendComment(const PreciseLibrary& library, const FunctionView& view, size
   }
   if (out.size() > start && !in.prefixes().empty() && Locked(in)) {
     std::string wrapped;
+    // The atomic wording only where it keeps the comment within the bound: the comment alone is
+    // still true.
     if (AppendRendered(library, Form(FormKey::kLock).Set(kDescription, std::string_view(out).substr(start)), wrapped) &&
-        !wrapped.empty()) {
+        !wrapped.empty() && DisplayLength(wrapped) <= kLongestComment) {
       out.resize(start);
       out += wrapped;
     }

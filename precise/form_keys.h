@@ -187,6 +187,7 @@ enum class FormKey : uint16_t {
   kCallMemory,
   kRet,
   kRetN,
+  kRetBytes,
   kRetf,
   kLeave,
   kEnter,

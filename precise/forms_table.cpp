@@ -166,6 +166,7 @@ constexpr FormRow kForms[] = {
     {FormKey::kCallMemory, "call.memory", S(kTarget)},
     {FormKey::kRet, "ret", 0},
     {FormKey::kRetN, "ret.n", S(kBytes) | S(kCount)},
+    {FormKey::kRetBytes, "ret.bytes", S(kBytes)},
     {FormKey::kRetf, "retf", 0},
     {FormKey::kLeave, "leave", 0},
     {FormKey::kEnter, "enter", S(kBytes)},
