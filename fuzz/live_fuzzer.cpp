@@ -20,6 +20,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/shipped_libraries.h"
+#include "host/records.h"
 #include "libraries/api_catalogue.h"
 #include "live/conditions.h"
 #include "live/live_comment.h"
@@ -27,6 +28,7 @@
 #include "live/session.h"
 #include "precise/commenter.h"
 #include "precise/instruction.h"
+#include "text/display_length.h"
 #include "text/encoding.h"
 #include "walk/comment_output.h"
 
@@ -170,9 +172,9 @@ class FuzzHost : public live::LiveHost {
 // The host's register block: larger than what is read, its other bytes set.
 std::vector<uint8_t> RegisterBlock(const uint8_t* registers) {
   std::vector<uint8_t> block(0x200, 0xEE);
-  std::memcpy(block.data() + live::kRegisterArrayOffset, registers, 32);
-  std::memcpy(block.data() + live::kEipOffset, registers + 32, 4);
-  std::memcpy(block.data() + live::kEflagsOffset, registers + 36, 4);
+  std::memcpy(block.data() + host::kRegisterArrayOffset, registers, 32);
+  std::memcpy(block.data() + host::kEipOffset, registers + 32, 4);
+  std::memcpy(block.data() + host::kEflagsOffset, registers + 36, 4);
   return block;
 }
 
@@ -216,9 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const precise::PreciseLibrary& library = switches & kWithCatalogue ? Shipped() : WithoutCatalogue();
   const int reason = switches >> kReasonShift;
-  const int kind = reason & live::kPauseReasonMask;
+  const int kind = reason & host::kPauseReasonMask;
   const bool hasText = !(switches & kNoText);
-  const bool acts = hasText && (kind == live::PP_EVENT || kind == live::PP_PAUSE);
+  const bool acts = hasText && (kind == host::PP_EVENT || kind == host::PP_PAUSE);
   const bool usersComment = switches & kUsersComment;
 
   FuzzMemory memory(memoryBytes, memorySize, base, switches & kAllReadable);
@@ -239,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(usersComment ? host.inserts == 0 : host.infos == 0);
   }
   session.TurnOff();
-  FUZZ_CHECK(session.OnPause(live::PP_PAUSE, block.data(), host) == 0);
+  FUZZ_CHECK(session.OnPause(host::PP_PAUSE, block.data(), host) == 0);
   FUZZ_CHECK(host.lines == (acts ? pauses : 0));
   if (!acts) return 0;
 
@@ -249,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(comment.find("{\xC4\xBF") == std::string::npos);  // "{目" of an unfilled {目标}
   // The host gets the whole comment cut to its limit at a character boundary.
   FUZZ_CHECK(host.written == CutToHostNameLength(comment));
-  FUZZ_CHECK(host.written.size() <= kHostNameMaxBytes);
+  FUZZ_CHECK(host.written.size() <= host::kLongestName);
   // The same pause says the same again.
   FuzzMemory again(memoryBytes, memorySize, base, switches & kAllReadable);
   FuzzHost againHost(again, registers.eip, &text, usersComment);
