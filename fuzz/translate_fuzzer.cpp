@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "listing/listing.h"
+#include "translate/lines.h"
 #include "translate/listing_translation.h"
 #include "translate/note_symbols.h"
 #include "translate/objdump_text.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   translate::TranslationReport report;
   const std::string ours = translate::TranslateListing(content, translate::HostDialect::kX32dbg, report);
-  FUZZ_CHECK(LineCount(ours) == LineCount(content));
+  FUZZ_CHECK(LineCount(ours) == translate::SplitLines(content).size());
   FUZZ_CHECK(static_cast<long>(report.unknown.size()) <= report.instructions);
   std::vector<ListingLine> before, after;
   std::string error;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "translate/lines.h"
 #include "translate/note_symbols.h"
 #include "translate/objdump_text.h"
 #include "translate/spelling.h"
@@ -10,20 +11,6 @@
 namespace translate {
 
 namespace {
-
-// The lines of a text, each without its line end ("\n" or "\r\n").
-std::vector<std::string_view> Lines(std::string_view content) {
-  std::vector<std::string_view> lines;
-  while (!content.empty()) {
-    const size_t end = content.find('\n');
-    std::string_view line = content.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    content.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -56,7 +43,7 @@ void Unknown(TranslationReport& report, std::string_view address, std::string_vi
 }
 
 std::string TranslateX32dbgListing(std::string_view content, TranslationReport& report) {
-  const std::vector<std::string_view> lines = Lines(content);
+  const std::vector<std::string_view> lines = SplitLines(content);
   NoteSymbols symbols;
   for (std::string_view line : lines) symbols.AddNote(line);
   std::string out;

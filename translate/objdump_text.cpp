@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "translate/lines.h"
 #include "translate/note_symbols.h"
 #include "translate/spelling.h"
 
@@ -217,19 +218,6 @@ bool ReadModuleName(std::string_view line, std::string& name) {
   return true;
 }
 
-std::vector<std::string_view> Lines(std::string_view content) {
-  std::vector<std::string_view> lines;
-  while (!content.empty()) {
-    const size_t end = content.find('\n');
-    std::string_view line = content.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    content.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 // The host's dump column: each prefix byte with a ":" after it, then the rest as one group.
 std::string DumpColumn(const std::vector<uint8_t>& bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -316,7 +304,7 @@ bool TranslateObjdumpText(std::string_view text, uint32_t, const uint8_t* bytes,
 }
 
 std::string TranslateObjdumpListing(std::string_view content, TranslationReport& report) {
-  const std::vector<std::string_view> lines = Lines(content);
+  const std::vector<std::string_view> lines = SplitLines(content);
   NoteSymbols symbols;
   std::string moduleName;
   uint32_t low = UINT32_MAX, high = 0;

@@ -159,14 +159,15 @@ TEST(NoteSymbols, ReadsTheThreeNotesAndNothingElse) {
 
 // A listing keeps every line in its place; notes answer wherever they stand; an instruction it
 // cannot translate reads "???" and is reported; lines that are no instruction line pass unchanged.
+// A line ends in LF, CR LF or a CR alone, as the listing reader takes them.
 TEST(TranslateListing, KeepsTheLinesAndReportsTheUnknown) {
   const std::string host =
       "; a function\r\n"
       "00401000\t74 3E\tjz 0x00401040\r\n"
       "00401002\tEA 00000000 0800\tjmp far 0x0008:0x00000000\n"
       "\n"
-      "not a line\n"
-      ";@thunk 00401040 msvcrt.exit\n"
+      "not a line\r"
+      ";@thunk 00401040 msvcrt.exit\r"
       ";@module prog 00400000 00500000\n"
       "00401009\tE8 32000000\tcall 0x00401040\n"
       "0040100E\t68 00104000\tpush 0x401000";
