@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "precise/instruction_general.h"
 #include "precise/text_helpers.h"
 
 namespace precise {
@@ -251,7 +250,6 @@ struct ByteTables {
   char lower[256] = {};
   bool inMnemonic[256] = {};
   bool inModule[256] = {};  // a module's name: "api-ms-win-crt-heap-l1-1-0"
-  int8_t hex[256] = {};     // a lower-case hex digit's value, -1 for any other byte
 };
 
 constexpr ByteTables MakeByteTables() {
@@ -261,7 +259,6 @@ constexpr ByteTables MakeByteTables() {
     tables.lower[b] = LowerLetter(c);
     tables.inMnemonic[b] = IsIdentifierChar(c) || c == '.';
     tables.inModule[b] = IsIdentifierChar(c) || c == '-';
-    tables.hex[b] = static_cast<int8_t>(c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
     if (IsLeadByte(static_cast<unsigned char>(b))) tables.kind[b] = CutKind::kLead;
   }
   tables.kind[static_cast<unsigned char>('(')] = CutKind::kOpen;
@@ -601,174 +598,6 @@ bool ParseOperand(const OperandText& part, bool jump, Operand& operand, Spare& s
   return false;
 }
 
-// The usual operands, read in one pass over their lower-case text instead of cutting it first
-// and reading each piece: registers, numbers, code targets and addresses, and memory operands
-// whose address is made of 32-bit registers, a scale and hex numbers ("dword ptr ss:[ebp-0x8]",
-// "[eax+ecx*4+0x10]"). They are most of a listing's operands. Anything else (an import, a
-// double-byte character, a blank or a sign where these forms have none, ...) turns the whole
-// operand text over to the general reading; what is read here is read as that reads it.
-
-// "0x" and one to eight hex digits at `at` of the lower-case `text`: their value, `at` moved
-// past them.
-bool ReadHexNumber(std::string_view text, size_t& at, uint32_t& value) {
-  if (text.size() - at < 3 || text[at] != '0' || text[at + 1] != 'x') return false;
-  uint32_t result = 0;
-  size_t i = at + 2;
-  for (; i < text.size() && kBytes.hex[static_cast<unsigned char>(text[i])] >= 0; ++i) {
-    if (i - at - 2 == 8) return false;  // more than eight digits, as ParseHex
-    result = result * 16 + static_cast<uint32_t>(kBytes.hex[static_cast<unsigned char>(text[i])]);
-  }
-  if (i == at + 2) return false;
-  value = result;
-  at = i;
-  return true;
-}
-
-// A 32-bit general register ("eax" to "edi") at `at`, `at` moved past it; nullptr for none.
-const RegisterInfo* ReadGeneral32(std::string_view text, size_t& at) {
-  if (text.size() - at < 3 || text[at] != 'e') return nullptr;
-  const RegisterInfo* reg = FindGeneral32(text[at + 1], text[at + 2]);
-  if (reg != nullptr) at += 3;
-  return reg;
-}
-
-// The address between brackets from `at` (after the '['), up to its ']', where `at` ends.
-bool ReadUsualAddress(std::string_view text, size_t& at, Operand& operand) {
-  bool negative = false;
-  for (;;) {
-    uint32_t number = 0;
-    if (const RegisterInfo* reg = ReadGeneral32(text, at)) {
-      if (negative) return false;
-      if (at < text.size() && text[at] == '*') {
-        // One digit of 1, 2, 4 or 8 as the scale, once
-        if (text.size() - at < 2 || !operand.index.empty()) return false;
-        const char digit = text[at + 1];
-        if (digit != '1' && digit != '2' && digit != '4' && digit != '8') return false;
-        operand.index = General32Word(reg);
-        operand.scale = digit - '0';
-        at += 2;
-      } else if (operand.base.empty()) {
-        operand.base = General32Word(reg);
-      } else if (operand.index.empty()) {
-        operand.index = General32Word(reg);
-      } else {
-        return false;
-      }
-    } else if (ReadHexNumber(text, at, number)) {
-      operand.displacement += negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
-    } else {
-      return false;
-    }
-    if (at == text.size()) return false;
-    const char next = text[at];
-    if (next == ']') break;
-    if (next != '+' && next != '-') return false;
-    negative = next == '-';
-    ++at;
-  }
-  operand.value = static_cast<uint32_t>(operand.displacement);
-  operand.absolute = operand.base.empty() && operand.index.empty();
-  return true;
-}
-
-// One operand of the usual forms at `at` of the operands' lower-case text; `at` ends at the
-// comma after it or at the text's end.
-bool ReadUsualOperand(std::string_view text, size_t& at, bool jump, Operand& operand) {
-  ResetOperand(operand);
-  const size_t start = at;
-  const size_t size = text.size();
-  if (jump && size - at >= 6 && std::memcmp(text.data() + at, "short ", 6) == 0) {
-    operand.isShort = true;
-    at += 6;
-  }
-  size_t end = at;
-  uint32_t value = 0;
-  if (!operand.isShort) {
-    // "eax" to "edi", half the operands, at once
-    if (const RegisterInfo* reg = ReadGeneral32(text, end)) {
-      if (end == size || text[end] == ',') {
-        operand.kind = OperandKind::kRegister;
-        operand.reg = Register(reg);
-        operand.text = Slice(text, start, end - start);
-        at = end;
-        return true;
-      }
-      end = at;
-    }
-    // A memory operand: its size word, its segment and the '[' come first
-    size_t open = at;
-    operand.size = SizeWordOf(Slice(text, at, size - at));
-    if (!operand.size.empty()) open += operand.size.size() + 5;
-    if (size - open >= 3 && text[open + 2] == ':') {
-      operand.segment = SegmentWordOf(Slice(text, open, 2));
-      if (operand.segment.empty()) return false;
-      open += 3;
-    }
-    if (open < size && text[open] == '[') {
-      end = open + 1;
-      operand.kind = OperandKind::kMemory;
-      if (!ReadUsualAddress(text, end, operand)) return false;
-      const std::string_view expression = Slice(text, open + 1, end - open - 1);
-      ++end;  // the ']'
-      if (end != size && text[end] != ',') return false;
-      operand.text = Slice(text, start, end - start);
-      operand.SetExpression(expression);
-      at = end;
-      return true;
-    }
-    if (open != at) return false;  // a size word or a segment without a '[' after it
-  }
-  // The word a register, a number or a module's name is made of
-  while (end < size && kBytes.inModule[static_cast<unsigned char>(text[end])]) ++end;
-  const std::string_view word = Slice(text, at, end - at);
-  if (end == size || text[end] == ',') {
-    if (word.empty()) return false;
-    const RegisterInfo* reg = operand.isShort ? nullptr : FindRegister(word);
-    if (reg != nullptr) {
-      operand.kind = OperandKind::kRegister;
-      operand.reg = Register(reg);
-    } else if (jump && word.size() == 8 && ParseHex(word, value)) {
-      operand.kind = OperandKind::kCodeTarget;
-      operand.value = value;
-    } else if (!operand.isShort && ParseNumber(word, value)) {
-      operand.kind = OperandKind::kImmediate;
-      operand.value = value;
-    } else {
-      return false;
-    }
-  } else if (text[end] == '.') {
-    // "prog.0040a1b2": a module's name, a dot and eight hex digits
-    if (word.empty() || size - end < 9 || (size - end > 9 && text[end + 9] != ',') ||
-        !ParseHex(Slice(text, end + 1, 8), value)) {
-      return false;
-    }
-    operand.kind = jump ? OperandKind::kCodeTarget : OperandKind::kAddress;
-    operand.value = value;
-    end += 9;
-  } else {
-    return false;
-  }
-  operand.text = Slice(text, start, end - start);
-  at = end;
-  return true;
-}
-
-// Every operand of `text` (the operands' lower-case text) in the usual forms, or false.
-bool ReadUsualOperands(std::string_view text, bool jump, std::vector<Operand>& operands) {
-  size_t count = 0;
-  size_t at = 0;
-  for (;;) {
-    if (count == kMostOperands) return false;
-    if (count == operands.size()) operands.emplace_back();
-    if (!ReadUsualOperand(text, at, jump, operands[count])) return false;
-    ++count;
-    if (at == text.size()) break;
-    ++at;  // the comma
-  }
-  operands.resize(count);
-  return true;
-}
-
 }  // namespace
 
 Instruction ParseInstruction(std::string_view text) {
@@ -888,33 +717,27 @@ void LowerInRoom(std::string_view text, char* out) {
   std::memcpy(out + i, &bytes, 8);
 }
 
-// `usualPath`: the usual operands are read by ReadUsualOperands before the general reading.
-void ParseInto(std::string_view given, Instruction& instruction, bool usualPath) {
-  // As a new instruction, with its room and operands kept (the mnemonic and the operands are
-  // replaced below). Every member of Instruction is set here. The room: the text as given, its
-  // lower-case copy at the same offsets, and the spare room of up to twice the text's length
-  // that the operands' mixed texts and imports' names take (an import's names are part of
-  // its operand's text, so at most the text's length all together).
-  const size_t size = given.size();
+// Room for `size` bytes of text in the instruction's room, kept when it is large enough: the text
+// as given, its lower-case copy at the same offsets, and the spare room of up to twice the text's
+// length that the operands' mixed texts and imports' names take (an import's names are part of
+// its operand's text, so at most the text's length all together).
+void MakeRoom(size_t size, Instruction& instruction) {
   if (instruction.roomSize < 4 * size + 64 || instruction.room == nullptr) {
     instruction.roomSize = static_cast<uint32_t>(4 * size + 64);  // 64 more: LowerInRoom reads and writes past the text
     instruction.room.reset(new char[instruction.roomSize]());  // set: LowerInRoom reads past the text
   }
-  char* const original = instruction.room.get();
-  char* const lowered = original + size;
-  Spare spare{original + 2 * size};
-  if (size != 0) std::memcpy(original, given.data(), size);
-  std::string_view text(original, size);
-  instruction.textSize = static_cast<uint32_t>(size);
-  instruction.parsed = false;
-  // Blanks at either end are not the host's, but cost little to accept: one test when there are none.
+}
+
+// `text` without blanks at either end (not the host's, but cheap to accept: one test when there
+// are none) and without its prefixes. Only where the prefixes end is kept, as where the mnemonic
+// begins; prefixes() reads them again.
+std::string_view SkipBlanksAndPrefixes(std::string_view text) {
   const auto isBlank = [](char c) { return (c == ' ') | (c == '\t'); };
   if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()))) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   }
   // Every prefix begins with 'r' or 'l': other words are turned away at once.
-  // Only where they end is kept, as where the mnemonic begins; prefixes() reads them again.
   while (!text.empty() && (LowerLetter(text[0]) == 'r' || LowerLetter(text[0]) == 'l')) {
     const size_t blank = FindByte(text, ' ');
     if (blank == std::string_view::npos) break;
@@ -924,62 +747,63 @@ void ParseInto(std::string_view given, Instruction& instruction, bool usualPath)
     if (!prefix) break;
     text.remove_prefix(blank + 1);
   }
+  return text;
+}
+
+// The operands' text `rest` (its lower-case copy at `lower`) into `operands`, parsed in place
+// into the operands of the instruction before; false, with no operands, when one is unreadable.
+bool ReadOperands(std::string_view rest, const char* lower, bool jump, std::vector<Operand>& operands, Spare& spare) {
+  OperandTexts parts;  // on the stack: no allocation for the cut
+  if (!CutOperands(rest, lower, parts)) {
+    operands.clear();
+    return false;
+  }
+  operands.resize(parts.count);
+  for (size_t i = 0; i < parts.count; ++i) {
+    if (!ParseOperand(parts.parts[i], jump, operands[i], spare)) {
+      operands.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+// As a new instruction, with its room and operands kept (the mnemonic and the operands are
+// replaced here). Every member of Instruction but its class is set here.
+void ParseInto(std::string_view given, Instruction& instruction) {
+  const size_t size = given.size();
+  MakeRoom(size, instruction);
+  char* const original = instruction.room.get();
+  Spare spare{original + 2 * size};
+  if (size != 0) std::memcpy(original, given.data(), size);
+  instruction.textSize = static_cast<uint32_t>(size);
+  instruction.parsed = false;
+  const std::string_view text = SkipBlanksAndPrefixes(std::string_view(original, size));
   // The mnemonic runs to the first blank; a byte no mnemonic holds makes the text no instruction.
   std::vector<Operand>& operands = instruction.operands;
-  char* const lowerText = lowered + (text.data() - original);  // `text` in lower case
+  char* const lowerText = original + size + (text.data() - original);  // `text` in lower case
   // Lowered at once: the mnemonic's bytes are ASCII (or the text is no instruction), so a
   // double-byte character of the operands is met as it is met from their start.
   LowerInRoom(text, lowerText);
   size_t blank = 0;
   while (blank < text.size() && kBytes.inMnemonic[static_cast<unsigned char>(text[blank])]) ++blank;
-  if (blank < text.size() && text[blank] != ' ') {
-    // No operands unless every one is read; those of the instruction before are kept until then.
-    // No mnemonic either, but where it would begin: prefixes() reads the prefixes up to there.
-    instruction.mnemonic = std::string_view(lowerText, 0);
+  // With no mnemonic, where it would begin: prefixes() reads the prefixes up to there.
+  const bool mnemonicEnds = blank == text.size() || text[blank] == ' ';
+  instruction.mnemonic = std::string_view(lowerText, mnemonicEnds ? blank : 0);
+  if (!mnemonicEnds || blank == 0 || blank == text.size()) {
     operands.clear();
-    return;
-  }
-  instruction.mnemonic = std::string_view(lowerText, blank);
-  if (blank == text.size()) {
-    operands.clear();
-    instruction.parsed = blank != 0;
+    instruction.parsed = mnemonicEnds && blank != 0;
     return;
   }
   const std::string_view rest = Slice(text, blank + 1, text.size() - blank - 1);
-  if (blank == 0) {
-    operands.clear();
-    return;
-  }
   const bool jump = IsJumpOrCall(instruction.mnemonic);
-  if (usualPath && ReadUsualOperands(std::string_view(lowerText + blank + 1, rest.size()), jump, operands)) {
-    instruction.parsed = true;
-    return;
-  }
-  OperandTexts parts;  // on the stack: no allocation for the cut
-  if (!CutOperands(rest, lowerText + blank + 1, parts)) {
-    operands.clear();
-    return;
-  }
-  // Parsed in place into the operands of the instruction before.
-  operands.resize(parts.count);
-  for (size_t i = 0; i < parts.count; ++i) {
-    if (!ParseOperand(parts.parts[i], jump, operands[i], spare)) {
-      operands.clear();
-      return;
-    }
-  }
-  instruction.parsed = true;
+  instruction.parsed = ReadOperands(rest, lowerText + blank + 1, jump, operands, spare);
 }
 
 }  // namespace
 
 void ParseInstructionInto(std::string_view text, Instruction& instruction) {
-  ParseInto(text, instruction, true);
-  instruction.mnemonicClass = ClassOf(instruction.mnemonic);
-}
-
-void ParseInstructionIntoGenerally(std::string_view text, Instruction& instruction) {
-  ParseInto(text, instruction, false);
+  ParseInto(text, instruction);
   instruction.mnemonicClass = ClassOf(instruction.mnemonic);
 }
 

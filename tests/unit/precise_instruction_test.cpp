@@ -1,14 +1,12 @@
 // The precise engine's reading of instruction texts in the host's dialect.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "precise/instruction.h"
-#include "precise/instruction_general.h"
 #include "precise/text_helpers.h"
 
 namespace {
@@ -305,85 +303,6 @@ TEST(PreciseInstruction, LowersAsciiLettersOnlyOutsideDoubleByteCharacters) {
       }
     }
   }
-}
-
-// Every member of an instruction and its operands, whatever the operand's kind.
-std::string EveryMember(const Instruction& i) {
-  std::string d = std::to_string(i.parsed) + " [" + std::string(i.text()) + "] [" + std::string(i.mnemonic) + "]";
-  for (const std::string_view p : i.prefixes()) d += " prefix " + std::string(p);
-  for (const Operand& o : i.operands) {
-    d += " {" + std::to_string(static_cast<int>(o.kind)) + std::to_string(o.isShort) + std::to_string(o.absolute) +
-         std::to_string(o.hasImport) + " [" + std::string(o.text) + "] reg " + std::string(o.reg.name()) + "/" +
-         std::to_string(static_cast<int>(o.reg.cls())) + "/" + std::to_string(o.reg.size()) + "/" +
-         std::string(o.reg.full()) + " value " + std::to_string(o.value) + " " + std::string(o.size) + " " +
-         std::string(o.segment) + " " + std::string(o.base) + " " + std::string(o.index) + "*" +
-         std::to_string(o.scale) + " " + std::to_string(o.displacement) + " [" + std::string(o.expression()) +
-         "] " + std::string(o.import.module()) + "." + std::string(o.import.function()) +
-         std::to_string(o.import.thunk()) + "}";
-  }
-  return d;
-}
-
-// The usual operands take a shorter path than the rest; both must read a text alike, and the
-// shorter one must turn over to the general reading whatever it does not read in full.
-void ExpectBothPathsAlike(const std::string& text, Instruction& usual, Instruction& general) {
-  precise::ParseInstructionInto(text, usual);
-  precise::ParseInstructionIntoGenerally(text, general);
-  ASSERT_EQ(EveryMember(usual), EveryMember(general)) << text;
-}
-
-TEST(PreciseInstruction, ReadsTheUsualOperandsAsTheGeneralReadingDoes) {
-  Instruction usual, general;
-  for (const Case& c : kCases) ExpectBothPathsAlike(c.text, usual, general);
-  // The forms of the shorter path and their near misses.
-  const char* const texts[] = {
-      "mov eax,ebx", "mov al,bl", "movd xmm0,eax", "push 0x7fffffff", "push 4294967295", "push 4294967296",
-      "push 0xffffffffff", "push -0x1", "push -1", "push 0x", "mov eax,dword ptr ds:[0x6383f00c]",
-      "mov eax,dword ptr ds:[eax+ebx]", "mov eax,dword ptr ds:[eax+ebx+ecx]", "mov eax,dword ptr ds:[ebx*4+eax]",
-      "mov eax,dword ptr ds:[eax*2+ebx*2]", "mov eax,dword ptr ds:[eax-ebx]", "mov eax,dword ptr ds:[-0x8]",
-      "mov eax,dword ptr ds:[eax+0x8+0x10-0x4]", "mov eax,dword ptr ds:[eax*04]", "mov eax,dword ptr ds:[eax*]",
-      "mov eax,dword ptr ds:[eax+8]", "mov eax,dword ptr ds:[0x100000000]", "mov eax,ds:[eax]", "mov eax,[eax]",
-      "mov eax,dword ptr [eax]", "mov eax,dword ptr ds:[eax]x", "mov eax,dword ptr ds:[eax],", "mov eax,,ebx",
-      "jmp short deadbeef", "jmp deadbeef", "jmp short prog.0040a1b2", "jmp short eax", "jmp short 0x1",
-      "call a-b_c$d@e?f.0040a1b2", "push .0040a1b2", "push prog.0040a1b", "push prog.0040a1b2g",
-      "push prog.0040a1b2,eax", "loop prog.0040a1b2", "loopne short prog.0040a1b2", "mov eax,prog.0040a1b2",
-      "mov eax,short prog.0040a1b2", "push eax,ebx,ecx,edx", "push eax,ebx,ecx,edx,esi", "fadd st,st(1)",
-      "mov eax,dword ptr ss:[esp+0x24],ecx", "jmp dword ptr ds:[eax*4+prog.0040a1b2]",
-  };
-  for (const char* text : texts) ExpectBothPathsAlike(text, usual, general);
-  // Each byte of a few usual texts replaced by a byte that means something to either reading.
-  const std::string bases[] = {"mov dword ptr ss:[ebp-0x8],0x1c", "lea eax,dword ptr ds:[eax+ecx*4+0x10]",
-                               "jnz short prog.0040a1b2", "add esp,0x1c"};
-  for (const std::string& base : bases) {
-    for (size_t at = 0; at < base.size(); ++at) {
-      for (const char c : std::string_view(",[]()<> +-*.:x09eg\xB6\t")) {
-        std::string text = base;
-        text[at] = c;
-        ExpectBothPathsAlike(text, usual, general);
-      }
-    }
-  }
-}
-
-TEST(PreciseInstruction, ReadsTheBundledListingsAlikeOnBothPaths) {
-  Instruction usual, general;
-  size_t read = 0;
-  for (const char* name : {"/samples/uw_frame_state_for.lst", "/tests/golden/push-forms.lst",
-                           "/tests/golden/upper-case.lst"}) {
-    std::ifstream listing(std::string(QUILLET_SOURCE_DIR) + name, std::ios::binary);
-    ASSERT_TRUE(listing) << name;
-    std::string line;
-    while (std::getline(listing, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      // address, bytes, instruction text[, comment]: tab-separated
-      const size_t first = line.find('\t');
-      const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-      if (second == std::string::npos) continue;
-      ExpectBothPathsAlike(line.substr(second + 1, line.find('\t', second + 1) - second - 1), usual, general);
-      ++read;
-    }
-  }
-  EXPECT_GT(read, 400u);  // the listings were read, not passed over
 }
 
 }  // namespace
