@@ -1,4 +1,4 @@
-// What the listing commands share: the common options, the libraries, the listing and the output
+// What the listing commands share: the common options, the folder of the libraries and the output
 // encoding, each with the tool's messages and exit statuses.
 #pragma once
 
