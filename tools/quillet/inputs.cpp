@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "libraries/feature_library.h"
 #include "text/encoding.h"
-#include "tools/quillet/library_files.h"
 #include "tools/quillet/translated_input.h"
 
 std::vector<Option> ListingOptionTable(ListingOptions& options) {
@@ -12,6 +12,7 @@ std::vector<Option> ListingOptionTable(ListingOptions& options) {
       {"--brief", nullptr, &options.brief},
       {"--encoding", &options.encodingName, nullptr},
       {"--from", &options.from, nullptr},
+      {"--precise", nullptr, &options.precise},
   };
 }
 
@@ -45,25 +46,4 @@ bool LibraryFolder(const ListingOptions& options, Text& folder, Console& console
   if (options.libraries.empty() || Utf8ToCp936Strict(options.libraries, folder)) return true;
   console.err << "quillet: the folder name '" << options.libraries << "' has characters outside code page 936\n";
   return false;
-}
-
-bool LoadLibraries(const ListingOptions& options, FeatureLibraries& libraries, Console& console) {
-  Text folder;
-  if (!LibraryFolder(options, folder, console)) return false;
-  const Text problem = FeatureLibraryFileProblem(folder);
-  if (!problem.empty()) {
-    console.err << ForOutput(problem, options.encoding) << "\n";
-    return false;
-  }
-  const int missing = LoadFeatureLibrariesFrom(folder, libraries);
-  if (missing >= 0) {
-    console.err << ForOutput(kLibraryFiles[missing].missingMessage, options.encoding) << "\n";
-    return false;
-  }
-  for (int i = 0; i < kLibraryCount; ++i) {
-    if (!libraries[i].tooLarge) continue;
-    console.err << ForOutput(FeatureLibraryTooLargeMessage(i), options.encoding) << "\n";
-    return false;
-  }
-  return true;
 }

@@ -84,23 +84,11 @@ bool ListingInput::OpenTranslated() {
 }
 
 bool ListingInput::ForEachLine(const std::function<bool(ListingLine&)>& handle) {
-  ListingLine line;
-  return ReadPieces([&](ListingReader& reader) {
-    while (reader.Next(line)) {
-      if (!handle(line)) return false;
-    }
-    return true;
-  });
+  return ForEachLineAs<ListingLine>(handle);
 }
 
 bool ListingInput::ForEachLineText(const std::function<bool(ListingLineText&)>& handle) {
-  ListingLineText line;
-  return ReadPieces([&](ListingReader& reader) {
-    while (reader.Next(line)) {
-      if (!handle(line)) return false;
-    }
-    return true;
-  });
+  return ForEachLineAs<ListingLineText>(handle);
 }
 
 bool ListingInput::CheckAllLines() {

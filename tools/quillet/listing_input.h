@@ -35,13 +35,7 @@ class ListingInput {
   // called directly from the loop over a piece's lines, not through a std::function per line.
   template <typename Handle>
   bool ForEachLineView(Handle&& handle) {
-    ListingLineView line;
-    return ReadPieces([&](ListingReader& reader) {
-      while (reader.Next(line)) {
-        if (!handle(static_cast<const ListingLineView&>(line))) return false;
-      }
-      return true;
-    });
+    return ForEachLineAs<ListingLineView>(handle);
   }
 
   // A reading with nothing to do for a line: whether the whole listing can be read.
@@ -51,6 +45,17 @@ class ListingInput {
   // Hands `read` a reader on each piece of the listing in turn, to take the piece's lines with
   // Next or Check (false: the reading ends); stops at an ill-formed line or a read error.
   bool ReadPieces(const std::function<bool(ListingReader&)>& read);
+  // A reading that hands `handle` each line read as a `Line`, the same object each time.
+  template <typename Line, typename Handle>
+  bool ForEachLineAs(Handle& handle) {
+    Line line;
+    return ReadPieces([&](ListingReader& reader) {
+      while (reader.Next(line)) {
+        if (!handle(line)) return false;
+      }
+      return true;
+    });
+  }
   // Sets up the next reading: the first from the source, a later one from the copy or from the
   // file's start.
   bool StartReading();

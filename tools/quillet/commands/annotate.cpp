@@ -1,42 +1,41 @@
 // quillet annotate: the engine's comment for every instruction of a listing, one line each, in
 // the output window's format. No walk rules: every line is printed, none ends the run.
-#include <ostream>
-
-#include "engine/annotate.h"
-#include "text/encoding.h"
 #include "tools/quillet/commands.h"
+#include "tools/quillet/engine.h"
 #include "tools/quillet/inputs.h"
 #include "tools/quillet/listing_input.h"
 #include "tools/quillet/output_piece.h"
-#include "tools/quillet/precise_commands.h"
 #include "tools/quillet/standard_output.h"
 
 namespace {
 
 int RunAnnotate(const std::vector<std::string>& arguments, Console& console) {
   ListingOptions options;
-  bool precise = false;
-  std::vector<Option> table = ListingOptionTable(options);
-  table.push_back({"--precise", nullptr, &precise});
   std::string problem;
-  if (!ParseListingArguments(arguments, table, options, problem)) return UsageError(console, kAnnotateCommand, problem);
-  if (precise) return RunPreciseAnnotate(options, console);
-  FeatureLibraries libraries;
-  if (!LoadLibraries(options, libraries, console)) return kExitFailure;
+  if (!ParseListingArguments(arguments, ListingOptionTable(options), options, problem)) {
+    return UsageError(console, kAnnotateCommand, problem);
+  }
+  const std::unique_ptr<Engine> engine = LoadEngine(options, console);
+  if (!engine) return kExitFailure;
   // An ill-formed line anywhere stops the command before anything is printed: the listing is
-  // checked whole first, then read again as it is annotated.
+  // checked whole first (and seen by an engine that notes lines), then read again as it is
+  // annotated.
   ListingInput listing(options, console);
-  if (!listing.Open(2) || !listing.CheckAllLines()) return kExitFailure;
+  if (!listing.Open(2)) return kExitFailure;
+  const bool checked = engine->NotesLines() ? listing.ForEachLineView([&](const ListingLineView& line) {
+    engine->NoteLine(line.address, line.text);
+    return true;
+  })
+                                            : listing.CheckAllLines();
+  if (!checked) return kExitFailure;
 
-  OutputPiece piece;
-  piece.buffer.resize(kOutputPiece + 4096);
+  OutputPiece out;
+  out.buffer.resize(kOutputPiece + 4096);
   // A failed write ends the reading: the rest has nowhere to go.
-  const bool read = listing.ForEachLineText([&](ListingLineText& line) {
-    const Text comment = AnnotateInstruction(line.text, libraries);
-    return AppendWalkLine(piece, line.address, line.text, comment, !options.brief, options.encoding, console) &&
-           (piece.used < kOutputPiece || WritePiece(piece, options.encoding, console));
+  const bool read = listing.ForEachLineView([&](const ListingLineView& line) {
+    return engine->AnnotateLine(line, out) && (out.used < kOutputPiece || WritePiece(out, options.encoding, console));
   });
-  if (!read || !WritePiece(piece, options.encoding, console)) return kExitFailure;
+  if (!read || !engine->FinishAnnotation(out) || !WritePiece(out, options.encoding, console)) return kExitFailure;
   return FinishOutput(console);
 }
 

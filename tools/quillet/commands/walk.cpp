@@ -4,22 +4,12 @@
 
 #include "listing/listing_pane.h"
 #include "tools/quillet/commands.h"
+#include "tools/quillet/engine.h"
 #include "tools/quillet/inputs.h"
-#include "tools/quillet/precise_commands.h"
 #include "tools/quillet/standard_output.h"
 #include "tools/quillet/walk_lines.h"
-#include "walk/line_output.h"
 
 namespace {
-
-// Lines collected in the format --brief chooses, printed once the walk is over.
-struct CollectedLines : LineTarget {
-  explicit CollectedLines(bool full) : full(full) {}
-  bool FullFormatSelected() override { return full; }
-  void AppendLine(const Text& line) override { text += line; }
-  bool full;
-  Text text;
-};
 
 // 1 to 8 hex digits, with or without "0x".
 bool ParseStartAddress(const std::string& text, uint32_t& address) {
@@ -41,8 +31,6 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
   std::string start;
   std::vector<Option> table = ListingOptionTable(options);
   table.push_back({"--start", &start, nullptr});
-  bool precise = false;
-  table.push_back({"--precise", nullptr, &precise});
   std::string problem;
   if (!ParseListingArguments(arguments, table, options, problem)) return UsageError(console, kWalkCommand, problem);
   const bool startGiven = StartGiven(arguments);
@@ -50,18 +38,16 @@ int RunWalk(const std::vector<std::string>& arguments, Console& console) {
   if (startGiven && !ParseStartAddress(start, startAddress)) {
     return UsageError(console, kWalkCommand, "the start address '" + start + "' is not 1 to 8 hex digits");
   }
-  if (precise) return RunPreciseWalk(options, startGiven, startAddress, console);
-
-  FeatureLibraries libraries;
-  if (!LoadLibraries(options, libraries, console)) return kExitFailure;
+  const std::unique_ptr<Engine> engine = LoadEngine(options, console);
+  if (!engine) return kExitFailure;
+  // An engine that notes lines sees every line of the listing, also outside the walk's reach.
   std::vector<ListingLine> lines;
-  if (!ReadWalkLines(options, startGiven, startAddress, lines, console)) return kExitFailure;
-
+  const bool read = ReadWalkLines(options, startGiven, startAddress, lines, console, [&](const ListingLine& line) {
+    if (engine->NotesLines()) engine->NoteLine(line.address, line.text);
+  });
+  if (!read) return kExitFailure;
   ListingPane pane(lines, 0);
-  CollectedLines collected(!options.brief);
-  LineOutput output(collected);
-  WalkFunction(pane, output, libraries);
-  return PrintAndFinish(console, ForOutput(collected.text, options.encoding));
+  return PrintAndFinish(console, ForOutput(engine->Walk(pane, !options.brief), options.encoding));
 }
 
 }  // namespace
