@@ -5,7 +5,7 @@
 
 #include "testhost/png_file.h"
 
-bool WriteBitmapPng(const std::wstring& path, HDC dc, HBITMAP bitmap, int width, int height) {
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -13,6 +13,11 @@ bool WriteBitmapPng(const std::wstring& path, HDC dc, HBITMAP bitmap, int width,
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+bool WriteBitmapPng(const std::wstring& path, HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   std::vector<uint8_t> bgrx(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bgrx.data(), &info, DIB_RGB_COLORS);
   std::vector<uint8_t> rgb;

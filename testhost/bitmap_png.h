@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The header of a 32-bit bitmap of width x height whose rows run from the top.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // The pixels of `bitmap` (width x height, not selected into any device context), read through
 // `dc` as 32-bit rows from the top, written as an 8-bit RGB PNG file. False when the file cannot
 // be written.
