@@ -47,10 +47,6 @@ std::vector<std::string_view> SplitOperands(std::string_view text) {
   return operands;
 }
 
-bool IsPrefixWord(std::string_view word) {
-  return word == "rep" || word == "repz" || word == "repe" || word == "repnz" || word == "repne" || word == "lock";
-}
-
 // objdump's names that the host writes otherwise, beside the condition names.
 std::string OurMnemonic(std::string_view m) {
   if (m == "pusha") return "pushad";
@@ -268,10 +264,7 @@ bool TranslateObjdumpText(std::string_view text, uint32_t, const uint8_t* bytes,
     const size_t blank = rest.find(' ');
     const std::string word = Lowered(rest.substr(0, blank));
     rest = blank == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(blank + 1));
-    if (word.empty() || word[0] < 'a' || word[0] > 'z' ||
-        word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
-      return false;
-    }
+    if (!IsMnemonicWord(word)) return false;
     if (IsPrefixWord(word) && !rest.empty()) {
       head += (word == "repz" ? "repe" : word == "repnz" ? "repne" : word) + " ";
       continue;

@@ -293,4 +293,13 @@ bool SpelledStringInstruction(std::string_view m, const std::string& segment, co
   return true;
 }
 
+bool IsMnemonicWord(std::string_view word) {
+  if (word.empty() || word[0] < 'a' || word[0] > 'z' || word.find("0x") != std::string_view::npos) return false;
+  return word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string_view::npos;
+}
+
+bool IsPrefixWord(std::string_view word) {
+  return word == "rep" || word == "repe" || word == "repne" || word == "repz" || word == "repnz" || word == "lock";
+}
+
 }  // namespace translate

@@ -28,6 +28,14 @@ std::string Constant(uint32_t value);
 // "cmovnbe" -> "cmova", "ret" -> "retn"; any other mnemonic as given. Lower case in and out.
 std::string HostMnemonic(std::string_view mnemonic);
 
+// Whether a lower-case word can be a mnemonic: a letter, then letters and digits, and no "0x" (a
+// constant run into a word is no mnemonic).
+bool IsMnemonicWord(std::string_view word);
+
+// Whether a lower-case word is a prefix written before the mnemonic: rep, repe, repne, repz,
+// repnz, lock.
+bool IsPrefixWord(std::string_view word);
+
 // Whether a lower-case mnemonic takes a jump or call target: jcc, jmp, call, loop*, jcxz, jecxz.
 bool IsBranch(std::string_view mnemonic);
 

@@ -16,10 +16,6 @@ std::string Lowered(std::string_view text) {
   return lower;
 }
 
-bool IsPrefixWord(std::string_view word) {
-  return word == "rep" || word == "repe" || word == "repne" || word == "repz" || word == "repnz" || word == "lock";
-}
-
 bool IsWord(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -132,7 +128,7 @@ bool TranslateX32dbgText(std::string_view text, uint32_t address, const uint8_t*
     const size_t blank = rest.find(' ');
     const std::string word = Lowered(rest.substr(0, blank));
     rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    if (!IsWord(word) || word[0] < 'a' || word[0] > 'z') return false;  // a mnemonic begins with a letter
+    if (!IsMnemonicWord(word)) return false;
     if (IsPrefixWord(word) && !rest.empty()) {
       head += in.style.Word(word == "repz" ? "repe" : word == "repnz" ? "repne" : word) + " ";
       continue;

@@ -121,6 +121,7 @@ const Case kCases[] = {
     {"90", "", ""},
     {"90", "0x04a", ""},
     {"90", "1nop", ""},
+    {"90", "f30x0040100A", ""},
 };
 
 TEST(TranslateX32dbg, SpellsEachFormAsOurDialectOrLeavesItUnknown) {
