@@ -4,7 +4,8 @@
 #include <map>
 #include <string_view>
 
-#include "precise/call_notes.h"
+#include "precise/form.h"
+#include "precise/held_imports.h"
 #include "precise/mnemonic_class.h"
 #include "precise/text_helpers.h"
 
@@ -16,21 +17,12 @@ namespace {
 
 constexpr int kMostArguments = 16;
 
-// Register names are compared letter by letter: short enough that a library call costs more.
-bool SameName(std::string_view name, std::string_view expected) {
-  if (name.size() != expected.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != expected[i]) return false;
-  }
-  return true;
-}
-
 bool IsRegister(const Operand& operand, std::string_view name) {
-  return operand.kind == OperandKind::kRegister && SameName(operand.reg.name(), name);
+  return operand.kind == OperandKind::kRegister && SameWord(operand.reg.name(), name);
 }
 
 bool IsEspMemory(const Operand& operand) {
-  return operand.kind == OperandKind::kMemory && SameName(operand.base, "esp") && operand.index.empty();
+  return operand.kind == OperandKind::kMemory && SameWord(operand.base, "esp") && operand.index.empty();
 }
 
 int PushSize(const Instruction& instruction) {
@@ -40,10 +32,6 @@ int PushSize(const Instruction& instruction) {
   if (o.kind == OperandKind::kMemory && o.size == "word"sv) return 2;
   return 4;
 }
-
-bool IsUnconditionalTransfer(Op op) { return op == Op::kJmp || op == Op::kReturn; }
-
-bool IsJump(const MnemonicClass& c) { return (c.groups & (kStartsWithJ | kStartsWithLoop)) != 0; }
 
 // Changes of esp other than by push and pop, which end a run of argument pushes or stores.
 bool ChangesEsp(const Instruction& instruction, Op op) {
@@ -151,7 +139,7 @@ StackState Step(const StackState& before, const Instruction& instruction, Op op,
       const uint32_t alignment = AlignmentOfMask(second->value);
       s.depthKnown = false;
       s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
-    } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameName(second->base, "ebp") &&
+    } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameWord(second->base, "ebp") &&
                second->index.empty() && s.ebpFrame) {
       s.depthKnown = true;
       SetDepth(s, s.ebpDepth - second->displacement);
@@ -164,14 +152,14 @@ StackState Step(const StackState& before, const Instruction& instruction, Op op,
       s.depthKnown = false;
       s.espBelowFrame = false;
     }
-  } else if (first && first->kind == OperandKind::kRegister && SameName(first->reg.full(), "ebp") && !compares) {
+  } else if (first && first->kind == OperandKind::kRegister && SameWord(first->reg.full(), "ebp") && !compares) {
     if (op == Op::kMov && second && IsRegister(*second, "esp") && s.depthKnown) {
       s.ebpFrame = true;
       s.ebpDepth = s.depth;
     } else {
       s.ebpFrame = false;
     }
-  } else if (op == Op::kXchg && second && (SameName(second->reg.full(), "ebp") || SameName(second->reg.full(), "esp"))) {
+  } else if (op == Op::kXchg && second && (SameWord(second->reg.full(), "ebp") || SameWord(second->reg.full(), "esp"))) {
     s.known = false;
   }
   return s;
@@ -290,80 +278,6 @@ void FindFlagSetter(FunctionView& view, size_t j) {
   }
 }
 
-// The registers by their 32-bit register: eax 0 ... edi 7; 8 for those that belong to none.
-constexpr int kRegisterSlots = 9;
-int RegisterSlot(std::string_view full) {
-  if (full.size() != 3 || full[0] != 'e') return 8;
-  switch (full[1]) {
-    case 'a': return full[2] == 'x' ? 0 : 8;
-    case 'c': return full[2] == 'x' ? 1 : 8;
-    case 'd': return full[2] == 'x' ? 2 : full[2] == 'i' ? 7 : 8;
-    case 'b': return full[2] == 'x' ? 3 : full[2] == 'p' ? 5 : 8;
-    case 's': return full[2] == 'p' ? 4 : full[2] == 'i' ? 6 : 8;
-    default: return 8;
-  }
-}
-
-// mov r32,[<&dll.f>]: a register loaded from the import table.
-bool LoadsImport(const Instruction& in, Op op) {
-  return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-         in.operands[0].reg.size() == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
-         in.operands[1].absolute;
-}
-
-// A call through a register holds the import that the register was loaded with, when no jump
-// target, return, jmp or other write of the register lies between the load and the call.
-// Followed instruction by instruction, alongside the stack.
-class RegisterImports {
- public:
-  RegisterImports() { Forget(); }
-
-  // Takes instruction i, which `loadsImport` (LoadsImport) loads a register from the import table.
-  void Step(FunctionView& view, size_t i, bool loadsImport) {
-    const Instruction& in = view.instructions[i];
-    const MnemonicClass c = in.mnemonicClass;
-    anyLoad_ = anyLoad_ || loadsImport;
-    if (!anyLoad_) {  // no register holds an import yet: only the calls through one matter
-      unnamedCall_ = unnamedCall_ || (c.op == Op::kCall && CallsThroughSavedRegister(in));
-      return;
-    }
-    if (view.facts[i].isJumpTarget) Forget();
-    if (c.op == Op::kCall) {
-      if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
-        const int load = held_[RegisterSlot(in.operands[0].reg.full())];
-        if (load >= 0) view.facts[i].heldImport = &view.instructions[static_cast<size_t>(load)].operands[1].import;
-      }
-      unnamedCall_ = unnamedCall_ || (CallsThroughSavedRegister(in) && HeldImport(view, i) == nullptr);
-      held_[0] = held_[1] = held_[2] = -1;  // eax, ecx and edx do not survive a call
-      return;
-    }
-    if (!in.parsed || IsUnconditionalTransfer(c.op)) {
-      Forget();
-      return;
-    }
-    if (in.operands.empty()) return;
-    const Operand& first = in.operands[0];
-    const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
-    if (first.kind == OperandKind::kRegister && writes) {
-      held_[RegisterSlot(first.reg.full())] = loadsImport ? static_cast<int>(i) : -1;
-    }
-    if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
-      held_[RegisterSlot(in.operands[1].reg.full())] = -1;
-    }
-  }
-
-  // Whether TrackHeldImportsOfCalls may find more: some register was loaded from the import
-  // table and some call through a callee-saved register was left unnamed.
-  bool MoreToFind() const { return anyLoad_ && unnamedCall_; }
-
- private:
-  void Forget() { std::fill(std::begin(held_), std::end(held_), -1); }
-
-  int held_[kRegisterSlots];  // 32-bit register -> the instruction that loaded an import into it, or -1
-  bool anyLoad_ = false;
-  bool unnamedCall_ = false;
-};
-
 }  // namespace
 
 uint32_t AlignmentOfMask(uint32_t mask) {
@@ -447,7 +361,6 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   // back of the passes over calls, and follows the registers loaded from the import table.
   std::vector<CarriedState>& carried = view.carried;
   if (carried.size() < count) carried.resize(count);
-  RegisterImports registerImports;
   StackState state;
   state.known = startIsEntry;
   state.depthKnown = startIsEntry;
@@ -528,7 +441,6 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
       // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
       SetDepth(state, int64_t{state.depth} - calleeRemoved);
     }
-    registerImports.Step(view, i, LoadsImport(in, op));
     // The cases after a jump through a switch table run in the same frame: the state carries on.
     const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
                             in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
@@ -546,7 +458,7 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
   }
   for (const size_t target : view.carriedTargets) carried[target].arrived = false;
   view.carriedTargets.clear();
-  if (registerImports.MoreToFind()) TrackHeldImportsOfCalls(view);
+  NameHeldImports(view);
 }
 
 }  // namespace precise
