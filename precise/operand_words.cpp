@@ -65,6 +65,16 @@ std::string ImportWords(const Import& import) {
   return words;
 }
 
+ThreadSlot ThreadSlotOf(const Operand& operand) {
+  if (operand.kind != OperandKind::kMemory || !SameWord(operand.segment, "fs") || !operand.absolute) return ThreadSlot::kNone;
+  switch (operand.displacement) {
+    case 0: return ThreadSlot::kHandlerChain;
+    case 0x18: return ThreadSlot::kThreadBlock;
+    case 0x30: return ThreadSlot::kProcessBlock;
+    default: return ThreadSlot::kNone;
+  }
+}
+
 SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber) {
   argumentNumber = 0;
   if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
@@ -140,19 +150,18 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
                    out);
     return;
   }
-  if (SameWord(operand.segment, "fs") && operand.absolute) {
-    if (operand.displacement == 0) {
+  switch (ThreadSlotOf(operand)) {
+    case ThreadSlot::kHandlerChain:
       out += FixedWords(library, FormKey::kNounSeh);
       return;
-    }
-    if (operand.displacement == 0x18) {
+    case ThreadSlot::kThreadBlock:
       out += FixedWords(library, FormKey::kNounTeb);
       return;
-    }
-    if (operand.displacement == 0x30) {
+    case ThreadSlot::kProcessBlock:
       out += FixedWords(library, FormKey::kNounPeb);
       return;
-    }
+    case ThreadSlot::kNone:
+      break;
   }
   int number = 0;
   const SlotKind slot = StackSlot(operand, state, number);
