@@ -278,6 +278,162 @@ void FindFlagSetter(FunctionView& view, size_t j) {
   }
 }
 
+// The jump targets inside the function, which the stack pass reads before it meets the jumps
+// back to them: this pass reads only each instruction's class and a jump's operand. It goes from
+// the end, which was parsed last and is still in the caches, to the start, which the stack pass
+// then finds there.
+void MarkJumpTargets(FunctionView& view, const AddressIndex& index) {
+  const uint32_t first = view.addresses.front();
+  const uint32_t last = view.addresses.back();
+  for (size_t i = view.instructions.size(); i-- > 0;) {
+    const Instruction& in = view.instructions[i];
+    const MnemonicClass c = in.mnemonicClass;
+    if (!IsJump(c) || in.operands.size() != 1) continue;
+    const Operand& target = in.operands[0];
+    if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
+    const size_t found = index.Find(target.value);
+    if (found != AddressIndex::kNone) view.facts[found].isJumpTarget = true;
+  }
+}
+
+// push ebp / mov ebp,esp at instruction i.
+bool StartsFrame(const FunctionView& view, size_t i) {
+  const Instruction& in = view.instructions[i];
+  if (i + 1 >= view.instructions.size() || in.mnemonicClass.op != Op::kPush || in.operands.size() != 1 ||
+      !IsRegister(in.operands[0], "ebp")) {
+    return false;
+  }
+  const Instruction& next = view.instructions[i + 1];
+  return next.mnemonicClass.op == Op::kMov && next.operands.size() == 2 && IsRegister(next.operands[0], "ebp") &&
+         IsRegister(next.operands[1], "esp");
+}
+
+// Whether instruction i still belongs to the prologue (pushes of registers and the frame set-up at
+// the entry), given that the ones before it do; marks the saves and the allocation in the facts.
+bool TakePrologue(FunctionView& view, size_t i) {
+  const Instruction& in = view.instructions[i];
+  const Op op = in.mnemonicClass.op;
+  const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
+                             in.operands[0].kind == OperandKind::kRegister &&
+                             in.operands[0].reg.cls() == RegisterClass::kGeneral && in.operands[0].reg.size() == 32;
+  const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
+                         IsRegister(in.operands[1], "esp");
+  const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
+                         in.operands[1].kind == OperandKind::kImmediate &&
+                         in.operands[1].Signed() >= -kFarthestDepth && in.operands[1].Signed() <= kFarthestDepth;
+  // Compilers interleave moves of register arguments with the saves.
+  const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
+                             in.operands[0].kind == OperandKind::kRegister &&
+                             in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
+                             !IsRegister(in.operands[0], "ebp");
+  const bool prologue = (i == 0 || !view.facts[i].isJumpTarget) &&
+                        (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
+  view.facts[i].prologue = prologue && (savesRegister || allocates);
+  return prologue;
+}
+
+// What a call does to esp beside itself: add esp,N right after it removes its arguments; sub esp,N
+// moves esp back down after a callee that removed N bytes of its own arguments.
+struct CallStack {
+  int removedAfter = -1;  // arguments that add esp,N removes, -1 when none does
+  int calleeRemoved = 0;  // bytes
+  bool hadPushes = false;
+};
+
+CallStack TakeCall(FunctionView& view, size_t i) {
+  CallStack call;
+  view.calls.push_back(i);
+  if (i + 1 < view.instructions.size()) {
+    const Instruction& next = view.instructions[i + 1];
+    const Op nextOp = next.mnemonicClass.op;
+    const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
+                             next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
+    if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
+      call.calleeRemoved = next.operands[1].Signed();
+      view.facts[i + 1].restoresAfterCallee = true;
+    }
+    if (nextOp == Op::kAdd && espConstant && next.operands[1].value % 4 == 0) {
+      call.removedAfter = static_cast<int>(next.operands[1].value / 4);
+    }
+  }
+  const NumberedArguments numbered = NumberArguments(view, i, call.removedAfter >= 0, call.removedAfter);
+  // add esp,N right after the call removes exactly the pushed arguments.
+  if (numbered.pushes > 0 && numbered.pushes == call.removedAfter) view.facts[i + 1].removesArguments = true;
+  call.hadPushes = numbered.pushesFeedCall;
+  return call;
+}
+
+// Whether the flow goes on from instruction i to the next. The cases after a jump through a
+// switch table run in the same frame: the state carries on.
+bool FallsThrough(const Instruction& in, Op op) {
+  const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
+                          in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
+                          in.operands[0].base.empty() && in.operands[0].scale == 4;
+  return !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
+}
+
+// A forward jump at i carries `state` to its target, unless one arrived there first.
+void CarryToTarget(FunctionView& view, const AddressIndex& index, size_t i, const StackState& state) {
+  const Instruction& in = view.instructions[i];
+  if (!IsJump(in.mnemonicClass) || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget ||
+      in.operands[0].value <= view.addresses[i] || in.operands[0].value > view.addresses.back()) {
+    return;
+  }
+  const size_t target = index.Find(in.operands[0].value);
+  if (target != AddressIndex::kNone && !view.carried[target].arrived) {
+    view.carried[target] = {true, state};
+    view.carriedTargets.push_back(target);
+  }
+}
+
+// The stack, in order; a state is carried along forward jumps to their targets (the first one to
+// arrive is kept, by the first instruction at the target), and after a jmp or a return only a
+// state carried there is used. The same pass copies each class into the facts, for the looks back
+// of the passes over calls.
+void FollowStack(FunctionView& view, const AddressIndex& index, bool startIsEntry) {
+  const size_t count = view.instructions.size();
+  if (view.carried.size() < count) view.carried.resize(count);
+  StackState state;
+  state.known = startIsEntry;
+  state.depthKnown = startIsEntry;
+  bool prologue = startIsEntry;
+  bool fallsThrough = true;
+  size_t firstAtSame = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = view.instructions[i];
+    const Op op = in.mnemonicClass.op;
+    view.facts[i].mnemonicClass = in.mnemonicClass;
+    firstAtSame = index.FirstAtSame(i, firstAtSame);
+    // A state carried along a jump is taken where the flow from above brings none.
+    if (!fallsThrough || !state.known) {
+      const CarriedState& arrived = view.carried[firstAtSame];
+      state = arrived.arrived ? arrived.state : StackState();
+    }
+    // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
+    if (!state.known && StartsFrame(view, i)) {
+      state = StackState();
+      state.known = true;
+      state.depthKnown = true;
+      prologue = true;
+    }
+    view.facts[i].before = state;
+    if (in.mnemonicClass.Has(kReadsCondition)) FindFlagSetter(view, i);
+    if (prologue) prologue = TakePrologue(view, i);
+    const CallStack call = op == Op::kCall ? TakeCall(view, i) : CallStack();
+    if (!in.parsed) {
+      state = StackState();
+    } else {
+      state = Step(state, in, op, call.hadPushes, call.removedAfter >= 0 || call.calleeRemoved > 0);
+      // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
+      SetDepth(state, int64_t{state.depth} - call.calleeRemoved);
+    }
+    fallsThrough = FallsThrough(in, op);
+    CarryToTarget(view, index, i, state);
+  }
+  for (const size_t target : view.carriedTargets) view.carried[target].arrived = false;
+  view.carriedTargets.clear();
+}
+
 }  // namespace
 
 uint32_t AlignmentOfMask(uint32_t mask) {
@@ -333,131 +489,13 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
                          bool startIsEntry, FunctionView& view) {
   view.addresses = std::move(addressList);
   view.instructions = InstructionSpan{instructions, count};
-  const std::vector<uint32_t>& addresses = view.addresses;
   view.facts.clear();
   view.facts.resize(count);  // built in place: a copy of a blank one costs more
   view.calls.clear();
   if (count == 0) return;
-  const uint32_t first = addresses.front();
-  const uint32_t last = addresses.back();
-  // The jump targets inside the function first, which the stack pass below reads before it meets
-  // the jumps back to them: this pass reads only each instruction's class and a jump's operand.
-  // It goes from the end, which was parsed last and is still in the caches, to the start, which
-  // the stack pass then finds there.
-  const AddressIndex index(addresses);
-  for (size_t i = count; i-- > 0;) {
-    const Instruction& in = view.instructions[i];
-    const MnemonicClass c = in.mnemonicClass;
-    if (!IsJump(c) || in.operands.size() != 1) continue;
-    const Operand& target = in.operands[0];
-    if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
-    const size_t found = index.Find(target.value);
-    if (found != AddressIndex::kNone) view.facts[found].isJumpTarget = true;
-  }
-
-  // The stack, in order; a state is carried along forward jumps to their targets (the first one
-  // to arrive is kept, by the first instruction at the target), and after a jmp or a return only a
-  // state carried there is used. The same pass copies each class into the facts, for the looks
-  // back of the passes over calls, and follows the registers loaded from the import table.
-  std::vector<CarriedState>& carried = view.carried;
-  if (carried.size() < count) carried.resize(count);
-  StackState state;
-  state.known = startIsEntry;
-  state.depthKnown = startIsEntry;
-  bool prologue = startIsEntry;
-  bool fallsThrough = true;
-  size_t firstAtSame = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const Instruction& in = view.instructions[i];
-    const MnemonicClass c = in.mnemonicClass;
-    const Op op = c.op;
-    view.facts[i].mnemonicClass = c;
-    firstAtSame = index.FirstAtSame(i, firstAtSame);
-    // A state carried along a jump is taken where the flow from above brings none.
-    if (!fallsThrough || !state.known) {
-      const CarriedState& arrived = carried[firstAtSame];
-      state = arrived.arrived ? arrived.state : StackState();
-    }
-    // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
-    if (!state.known && i + 1 < count && op == Op::kPush && in.operands.size() == 1 &&
-        IsRegister(in.operands[0], "ebp") && view.instructions[i + 1].mnemonicClass.op == Op::kMov &&
-        view.instructions[i + 1].operands.size() == 2 && IsRegister(view.instructions[i + 1].operands[0], "ebp") &&
-        IsRegister(view.instructions[i + 1].operands[1], "esp")) {
-      state = StackState();
-      state.known = true;
-      state.depthKnown = true;
-      prologue = true;
-    }
-    view.facts[i].before = state;
-    if (c.Has(kReadsCondition)) FindFlagSetter(view, i);
-    // The prologue: pushes of registers and the frame set-up at the entry.
-    if (prologue) {
-      const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
-                                 in.operands[0].kind == OperandKind::kRegister &&
-                                 in.operands[0].reg.cls() == RegisterClass::kGeneral && in.operands[0].reg.size() == 32;
-      const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
-                             IsRegister(in.operands[1], "esp");
-      prologue = i == 0 || !view.facts[i].isJumpTarget;
-      const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
-                             in.operands[1].kind == OperandKind::kImmediate &&
-                             in.operands[1].Signed() >= -kFarthestDepth && in.operands[1].Signed() <= kFarthestDepth;
-      // Compilers interleave moves of register arguments with the saves.
-      const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
-                                 in.operands[0].kind == OperandKind::kRegister &&
-                                 in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
-                                 !IsRegister(in.operands[0], "ebp");
-      prologue = prologue && (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
-      view.facts[i].prologue = prologue && (savesRegister || allocates);
-    }
-    // After a call: add esp,N removes its arguments; sub esp,N moves esp back down after a callee
-    // that removed N bytes of its own arguments.
-    int removedAfter = -1;
-    int calleeRemoved = 0;
-    bool callHadPushes = false;
-    if (op == Op::kCall) {
-      view.calls.push_back(i);
-      if (i + 1 < count) {
-        const Instruction& next = view.instructions[i + 1];
-        const Op nextOp = next.mnemonicClass.op;
-        const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
-                                 next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
-        if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
-          calleeRemoved = next.operands[1].Signed();
-          view.facts[i + 1].restoresAfterCallee = true;
-        }
-        if (nextOp == Op::kAdd && espConstant && next.operands[1].value % 4 == 0) {
-          removedAfter = static_cast<int>(next.operands[1].value / 4);
-        }
-      }
-      const NumberedArguments numbered = NumberArguments(view, i, removedAfter >= 0, removedAfter);
-      // add esp,N right after the call removes exactly the pushed arguments.
-      if (numbered.pushes > 0 && numbered.pushes == removedAfter) view.facts[i + 1].removesArguments = true;
-      callHadPushes = numbered.pushesFeedCall;
-    }
-    if (!in.parsed) {
-      state = StackState();
-    } else {
-      state = Step(state, in, op, callHadPushes, removedAfter >= 0 || calleeRemoved > 0);
-      // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
-      SetDepth(state, int64_t{state.depth} - calleeRemoved);
-    }
-    // The cases after a jump through a switch table run in the same frame: the state carries on.
-    const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
-                            in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
-                            in.operands[0].base.empty() && in.operands[0].scale == 4;
-    fallsThrough = !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
-    // Forward jumps carry the state to their targets.
-    if (IsJump(c) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
-        in.operands[0].value > addresses[i] && in.operands[0].value <= last) {
-      const size_t target = index.Find(in.operands[0].value);
-      if (target != AddressIndex::kNone && !carried[target].arrived) {
-        carried[target] = {true, state};
-        view.carriedTargets.push_back(target);
-      }
-    }
-  }
-  for (const size_t target : view.carriedTargets) carried[target].arrived = false;
-  view.carriedTargets.clear();
+  const AddressIndex index(view.addresses);
+  MarkJumpTargets(view, index);
+  FollowStack(view, index, startIsEntry);
   NameHeldImports(view);
 }
 
