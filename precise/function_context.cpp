@@ -170,66 +170,63 @@ struct NumberedArguments {
   bool pushesFeedCall = false;  // some of them within 64 instructions of the call still feed it
 };
 
-NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedNext,
-                                  int removedCount) {
-  const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
+// Pushes that end a run of argument pushes (walking back from the call), besides the others.
+bool EndsPushes(const Instruction& in, const MnemonicClass& c) {
+  const Op op = c.op;
+  return !in.parsed || ChangesEsp(in, op) || op == Op::kCall || op == Op::kPop || c.Has(kStartsWithJ) ||
+         op == Op::kReturn || op == Op::kPushfd || op == Op::kPopfd;
+}
+
+// Numbers the pushes before the call, nearest first, up to `limit`; `pushes` gets their indexes.
+int NumberPushes(FunctionView& view, size_t call, int limit, size_t (&pushes)[kMostArguments]) {
   std::vector<InstructionFacts>& facts = view.facts;
-  NumberedArguments numbered;
-  int& number = numbered.pushes;
-  size_t pushes[kMostArguments];  // the numbered pushes, nearest the call first
+  int number = 0;
   for (size_t i = call; i-- > 0 && number < limit;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
-    const Op op = view.facts[i].mnemonicClass.op;
-    if (op == Op::kPush && in.parsed) {
+    if (facts[i].mnemonicClass.op == Op::kPush && in.parsed) {
       if (facts[i].prologue) break;
       facts[i].argumentOfCall = static_cast<int>(call);
       facts[i].argumentNumber = ++number;
       pushes[number - 1] = i;
       continue;
     }
-    if (!in.parsed || ChangesEsp(in, op) || op == Op::kCall || op == Op::kPop || view.facts[i].mnemonicClass.Has(kStartsWithJ) ||
-        op == Op::kReturn || op == Op::kPushfd || op == Op::kPopfd) {
+    if (EndsPushes(in, facts[i].mnemonicClass)) break;
+  }
+  return number;
+}
+
+// A store into [esp+N] between the last push and the call replaces that pushed argument (a push
+// that only made room, then the store): the store nearest the call fills the slot.
+void StoresOverPushes(FunctionView& view, size_t call, int number, size_t nearestPush) {
+  std::vector<InstructionFacts>& facts = view.facts;
+  for (size_t i = call; i-- > nearestPush + 1;) {
+    const Instruction& in = view.instructions[i];
+    if (facts[i].mnemonicClass.op != Op::kMov || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
+        in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
+        in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
+      continue;
+    }
+    const int slot = static_cast<int>(in.operands[0].displacement / 4) + 1;
+    for (size_t k = nearestPush + 1; k-- > 0 && k + 4 * kMostArguments >= call;) {
+      if (facts[k].argumentOfCall != static_cast<int>(call) || facts[k].argumentNumber != slot) continue;
+      facts[k].argumentOfCall = -1;
+      facts[k].argumentNumber = 0;
+      facts[i].argumentOfCall = static_cast<int>(call);
+      facts[i].argumentNumber = slot;
       break;
     }
   }
-  if (number > 0) {
-    // A store into [esp+N] between the last push and the call replaces that pushed argument (a
-    // push that only made room, then the store): the store nearest the call fills the slot.
-    const size_t nearestPush = pushes[0];
-    for (size_t i = call; i-- > nearestPush + 1;) {
-      const Instruction& in = view.instructions[i];
-      if (view.facts[i].mnemonicClass.op != Op::kMov || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
-          in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
-          in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
-        continue;
-      }
-      const int slot = static_cast<int>(in.operands[0].displacement / 4) + 1;
-      for (size_t k = nearestPush + 1; k-- > 0 && k + 4 * kMostArguments >= call;) {
-        if (facts[k].argumentOfCall != static_cast<int>(call) || facts[k].argumentNumber != slot) continue;
-        facts[k].argumentOfCall = -1;
-        facts[k].argumentNumber = 0;
-        facts[i].argumentOfCall = static_cast<int>(call);
-        facts[i].argumentNumber = slot;
-        break;
-      }
-    }
-    for (int p = 0; p < number; ++p) {
-      const size_t k = pushes[p];
-      if (k + 4 * kMostArguments >= call && facts[k].argumentOfCall == static_cast<int>(call)) {
-        numbered.pushesFeedCall = true;
-      }
-    }
-    return numbered;
-  }
-  // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
-  // begins at [esp] and goes on without a gap is taken for arguments; the store met first (nearest
-  // the call) counts. Past [esp+0x3c] there are no more arguments: the slots below are all there is.
-  constexpr size_t kNoStore = static_cast<size_t>(-1);
-  size_t storeAt[kMostArguments];  // by 4-byte slot: the store into it
+}
+
+constexpr size_t kNoStore = static_cast<size_t>(-1);
+
+// The stores into [esp], [esp+0x4], ... before the call, by 4-byte slot (kNoStore for none): the
+// store met first (nearest the call) counts. Past [esp+0x3c] there are no more arguments.
+void FindArgumentStores(const FunctionView& view, size_t call, size_t (&storeAt)[kMostArguments]) {
   std::fill(std::begin(storeAt), std::end(storeAt), kNoStore);
   for (size_t i = call; i-- > 0;) {
-    if (facts[i + 1].isJumpTarget) break;
+    if (view.facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
     const MnemonicClass& c = view.facts[i].mnemonicClass;
     // A store made before a conditional jump still feeds the call that the fall-through reaches.
@@ -244,6 +241,13 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
       if (store == kNoStore) store = i;
     }
   }
+}
+
+// No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that begins
+// at [esp] and goes on without a gap is taken for arguments.
+void NumberStores(FunctionView& view, size_t call) {
+  size_t storeAt[kMostArguments];  // by 4-byte slot: the store into it
+  FindArgumentStores(view, call, storeAt);
   // Each store fills its slot and, when wider than 4 bytes, the next ones: the next store must
   // begin right after it.
   int64_t expected = 0;
@@ -254,9 +258,28 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
     const Instruction& in = view.instructions[index];
     const std::string_view size = in.operands[0].size;
     const int64_t width = size == "qword"sv ? 8 : size == "tbyte"sv ? 12 : 4;
-    facts[index].argumentOfCall = static_cast<int>(call);
-    facts[index].argumentNumber = static_cast<int>(slot) + 1;
+    view.facts[index].argumentOfCall = static_cast<int>(call);
+    view.facts[index].argumentNumber = static_cast<int>(slot) + 1;
     expected += width;
+  }
+}
+
+NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedNext,
+                                  int removedCount) {
+  const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
+  NumberedArguments numbered;
+  size_t pushes[kMostArguments];  // the numbered pushes, nearest the call first
+  numbered.pushes = NumberPushes(view, call, limit, pushes);
+  if (numbered.pushes == 0) {
+    NumberStores(view, call);
+    return numbered;
+  }
+  StoresOverPushes(view, call, numbered.pushes, pushes[0]);
+  for (int p = 0; p < numbered.pushes; ++p) {
+    const size_t k = pushes[p];
+    if (k + 4 * kMostArguments >= call && view.facts[k].argumentOfCall == static_cast<int>(call)) {
+      numbered.pushesFeedCall = true;
+    }
   }
   return numbered;
 }
