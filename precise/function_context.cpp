@@ -81,77 +81,90 @@ void SetDepth(StackState& s, int64_t depth) {
   s.depth = inReach ? static_cast<int>(depth) : 0;
 }
 
-// The state after the instruction, from the state before it.
-StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
-                bool argumentsRemovedNext) {
-  StackState s = before;
-  if (!s.known) return s;
-  const std::vector<Operand>& ops = instruction.operands;
-  const Operand* first = ops.empty() ? nullptr : &ops[0];
-  const Operand* second = ops.size() > 1 ? &ops[1] : nullptr;
+// The state after an instruction whose operation moves esp or sets ebp by itself (push, pop,
+// leave, enter, call...); false when `op` is none of those.
+bool StepStackOperation(StackState& s, const Instruction& instruction, Op op, bool callHadPushes,
+                        bool argumentsRemovedNext) {
+  const Operand* first = instruction.operands.empty() ? nullptr : &instruction.operands[0];
   switch (op) {
     case Op::kPush:
     case Op::kPushfd:
       s.depth += PushSize(instruction);
-      return s;
+      return true;
     case Op::kPop:
     case Op::kPopfd:
       s.depth -= PushSize(instruction);
       if (first && IsRegister(*first, "ebp")) s.ebpFrame = false;
       if (first && IsRegister(*first, "esp")) s.depthKnown = false;
-      return s;
+      return true;
     case Op::kPushad:
       s.depth += 32;
-      return s;
+      return true;
     case Op::kPopad:
       s.depth -= 32;
       s.ebpFrame = false;
-      return s;
+      return true;
     case Op::kLeave:
       s.depthKnown = s.ebpFrame;
       s.depth = s.ebpDepth - 4;
       s.ebpFrame = false;
       s.espBelowFrame = false;
-      return s;
+      return true;
     case Op::kEnter:
       s.depth += 4;
       s.ebpFrame = s.depthKnown;
       s.ebpDepth = s.depth;
       if (first && first->kind == OperandKind::kImmediate) SetDepth(s, int64_t{s.depth} + first->value);
-      return s;
+      return true;
     case Op::kCall:
       // The callee removes nothing the caller can see, unless it is a callee that cleans up its
       // own arguments: after pushes without a following add esp the depth is no longer known.
       if (callHadPushes && !argumentsRemovedNext) s.depthKnown = false;
-      return s;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// The state after an instruction that writes esp as its first operand.
+void StepEspWrite(StackState& s, Op op, const Operand* second) {
+  const bool constant = second && second->kind == OperandKind::kImmediate;
+  if ((op == Op::kSub || op == Op::kAdd) && constant) {
+    const int64_t moved = second->Signed();  // sub esp,0xfffffff0 moves esp up by 16
+    SetDepth(s, s.depth + (op == Op::kSub ? moved : -moved));
+  } else if (op == Op::kAnd && constant) {
+    // Aligned down, esp is below the frame; by a mask that aligns it to no sensible boundary it
+    // is anywhere.
+    const uint32_t alignment = AlignmentOfMask(second->value);
+    s.depthKnown = false;
+    s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
+  } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameWord(second->base, "ebp") &&
+             second->index.empty() && s.ebpFrame) {
+    s.depthKnown = true;
+    SetDepth(s, s.ebpDepth - second->displacement);
+    s.espBelowFrame = false;
+  } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
+    s.depthKnown = true;
+    s.depth = s.ebpDepth;
+    s.espBelowFrame = false;
+  } else if (op != Op::kCmp && op != Op::kTest) {
+    s.depthKnown = false;
+    s.espBelowFrame = false;
+  }
+}
+
+// The state after the instruction, from the state before it.
+StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
+                bool argumentsRemovedNext) {
+  StackState s = before;
+  if (!s.known) return s;
+  if (StepStackOperation(s, instruction, op, callHadPushes, argumentsRemovedNext)) return s;
+  const std::vector<Operand>& ops = instruction.operands;
+  const Operand* first = ops.empty() ? nullptr : &ops[0];
+  const Operand* second = ops.size() > 1 ? &ops[1] : nullptr;
   const bool compares = op == Op::kCmp || op == Op::kTest;
   if (first && IsRegister(*first, "esp")) {
-    const bool constant = second && second->kind == OperandKind::kImmediate;
-    if ((op == Op::kSub || op == Op::kAdd) && constant) {
-      const int64_t moved = second->Signed();  // sub esp,0xfffffff0 moves esp up by 16
-      SetDepth(s, s.depth + (op == Op::kSub ? moved : -moved));
-    } else if (op == Op::kAnd && constant) {
-      // Aligned down, esp is below the frame; by a mask that aligns it to no sensible boundary it
-      // is anywhere.
-      const uint32_t alignment = AlignmentOfMask(second->value);
-      s.depthKnown = false;
-      s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
-    } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameWord(second->base, "ebp") &&
-               second->index.empty() && s.ebpFrame) {
-      s.depthKnown = true;
-      SetDepth(s, s.ebpDepth - second->displacement);
-      s.espBelowFrame = false;
-    } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
-      s.depthKnown = true;
-      s.depth = s.ebpDepth;
-      s.espBelowFrame = false;
-    } else if (!compares) {
-      s.depthKnown = false;
-      s.espBelowFrame = false;
-    }
+    StepEspWrite(s, op, second);
   } else if (first && first->kind == OperandKind::kRegister && SameWord(first->reg.full(), "ebp") && !compares) {
     if (op == Op::kMov && second && IsRegister(*second, "esp") && s.depthKnown) {
       s.ebpFrame = true;
