@@ -31,18 +31,6 @@ std::vector<const ApiFunction*> CallFunctions(const PreciseLibrary& library, con
 // The catalogue's entry for the function reached by one call; null when none.
 const ApiFunction* CallFunction(const PreciseLibrary& library, const FunctionView& view, size_t call);
 
-// Compilers load a callee-saved register (ebx, esi, edi, ebp) once with `mov r,[<&dll.f>]` and
-// call through it in several places, across jumps and loops: `call r` holds dll.f when r's last
-// write before it is that load and every jump landing between them comes from where r holds it.
-// Names those calls in a view that holds a load from the import table and a call through one of
-// those registers that nothing named yet: the analysis learns both on its way through the
-// function, and calls this when both are there. Reads the classes the analysis copied into the
-// facts.
-void TrackHeldImportsOfCalls(FunctionView& view);
-
-// call ebx, esi, edi or ebp: the registers a compiler keeps an import in across calls.
-bool CallsThroughSavedRegister(const Instruction& call);
-
 // Import thunks by address: `jmp dword ptr ds:[<&dll.f>]` (or `jmp <jmp.&dll.f>`) -> dll.f.
 // An Import views the text of its instruction, which is gone when the table is read: the table
 // keeps the names its imports view (a deque never moves what it holds).

@@ -124,12 +124,13 @@ Form Move(const Subject& s) {
   if (s.SameRegisters()) return Form(FormKey::kPadding);
   if (s.IsReg(0, "ebp") && s.IsReg(1, "esp")) return Form(FormKey::kMovFrame);
   if (s.IsReg(0, "esp") && s.IsReg(1, "ebp")) return Form(FormKey::kMovUnframe);
-  if (src.kind == OperandKind::kMemory && SameWord(src.segment, "fs") && src.absolute && s.IsReg(0)) {
-    if (src.displacement == 0) return Form(FormKey::kMovSehRead).Set(kTarget, dst.reg.name());
-    if (src.displacement == 0x18) return Form(FormKey::kMovTeb).Set(kTarget, dst.reg.name());
-    if (src.displacement == 0x30) return Form(FormKey::kMovPeb).Set(kTarget, dst.reg.name());
+  if (s.IsReg(0)) {
+    const ThreadSlot read = ThreadSlotOf(src);
+    if (read == ThreadSlot::kHandlerChain) return Form(FormKey::kMovSehRead).Set(kTarget, dst.reg.name());
+    if (read == ThreadSlot::kThreadBlock) return Form(FormKey::kMovTeb).Set(kTarget, dst.reg.name());
+    if (read == ThreadSlot::kProcessBlock) return Form(FormKey::kMovPeb).Set(kTarget, dst.reg.name());
   }
-  if (dst.kind == OperandKind::kMemory && SameWord(dst.segment, "fs") && dst.absolute && dst.displacement == 0) {
+  if (ThreadSlotOf(dst) == ThreadSlot::kHandlerChain) {
     // esp as the new head installs the record just pushed; anything else puts back a saved head.
     return Form(s.IsReg(1, "esp") ? FormKey::kMovSehInstall : FormKey::kMovSehWrite).Set(kSource, s.Words(1));
   }
@@ -180,7 +181,7 @@ bool IsCalleeSaved(std::string_view reg) { return reg == "ebx"sv || reg == "esi"
 Form Push(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form(FormKey::kPushSeh);
+  if (ThreadSlotOf(o) == ThreadSlot::kHandlerChain) return Form(FormKey::kPushSeh);
   if (s.facts.argumentOfCall >= 0) return ArgumentForm(s, FormKey::kPushArg, 0);
   if (s.facts.prologue && s.IsReg(0, "ebp") && s.index + 1 < s.view.instructions.size()) {
     const Instruction& next = s.view.instructions[s.index + 1];
@@ -196,7 +197,7 @@ Form Push(const Subject& s) {
 Form Pop(const Subject& s) {
   if (s.Count() != 1) return Form();
   const Operand& o = s.Op(0);
-  if (o.kind == OperandKind::kMemory && SameWord(o.segment, "fs") && o.absolute && o.displacement == 0) return Form(FormKey::kPopSeh);
+  if (ThreadSlotOf(o) == ThreadSlot::kHandlerChain) return Form(FormKey::kPopSeh);
   if (s.IsReg(0, "ebp") && s.facts.before.known && s.facts.before.ebpFrame) return Form(FormKey::kPopFrame);
   // Restores before a return: the pops right before retn.
   if (s.IsReg(0) && IsCalleeSaved(o.reg.name())) {

@@ -4,7 +4,8 @@
 #include <map>
 #include <string_view>
 
-#include "precise/call_notes.h"
+#include "precise/form.h"
+#include "precise/held_imports.h"
 #include "precise/mnemonic_class.h"
 #include "precise/text_helpers.h"
 
@@ -16,21 +17,12 @@ namespace {
 
 constexpr int kMostArguments = 16;
 
-// Register names are compared letter by letter: short enough that a library call costs more.
-bool SameName(std::string_view name, std::string_view expected) {
-  if (name.size() != expected.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != expected[i]) return false;
-  }
-  return true;
-}
-
 bool IsRegister(const Operand& operand, std::string_view name) {
-  return operand.kind == OperandKind::kRegister && SameName(operand.reg.name(), name);
+  return operand.kind == OperandKind::kRegister && SameWord(operand.reg.name(), name);
 }
 
 bool IsEspMemory(const Operand& operand) {
-  return operand.kind == OperandKind::kMemory && SameName(operand.base, "esp") && operand.index.empty();
+  return operand.kind == OperandKind::kMemory && SameWord(operand.base, "esp") && operand.index.empty();
 }
 
 int PushSize(const Instruction& instruction) {
@@ -40,10 +32,6 @@ int PushSize(const Instruction& instruction) {
   if (o.kind == OperandKind::kMemory && o.size == "word"sv) return 2;
   return 4;
 }
-
-bool IsUnconditionalTransfer(Op op) { return op == Op::kJmp || op == Op::kReturn; }
-
-bool IsJump(const MnemonicClass& c) { return (c.groups & (kStartsWithJ | kStartsWithLoop)) != 0; }
 
 // Changes of esp other than by push and pop, which end a run of argument pushes or stores.
 bool ChangesEsp(const Instruction& instruction, Op op) {
@@ -93,85 +81,98 @@ void SetDepth(StackState& s, int64_t depth) {
   s.depth = inReach ? static_cast<int>(depth) : 0;
 }
 
-// The state after the instruction, from the state before it.
-StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
-                bool argumentsRemovedNext) {
-  StackState s = before;
-  if (!s.known) return s;
-  const std::vector<Operand>& ops = instruction.operands;
-  const Operand* first = ops.empty() ? nullptr : &ops[0];
-  const Operand* second = ops.size() > 1 ? &ops[1] : nullptr;
+// The state after an instruction whose operation moves esp or sets ebp by itself (push, pop,
+// leave, enter, call...); false when `op` is none of those.
+bool StepStackOperation(StackState& s, const Instruction& instruction, Op op, bool callHadPushes,
+                        bool argumentsRemovedNext) {
+  const Operand* first = instruction.operands.empty() ? nullptr : &instruction.operands[0];
   switch (op) {
     case Op::kPush:
     case Op::kPushfd:
       s.depth += PushSize(instruction);
-      return s;
+      return true;
     case Op::kPop:
     case Op::kPopfd:
       s.depth -= PushSize(instruction);
       if (first && IsRegister(*first, "ebp")) s.ebpFrame = false;
       if (first && IsRegister(*first, "esp")) s.depthKnown = false;
-      return s;
+      return true;
     case Op::kPushad:
       s.depth += 32;
-      return s;
+      return true;
     case Op::kPopad:
       s.depth -= 32;
       s.ebpFrame = false;
-      return s;
+      return true;
     case Op::kLeave:
       s.depthKnown = s.ebpFrame;
       s.depth = s.ebpDepth - 4;
       s.ebpFrame = false;
       s.espBelowFrame = false;
-      return s;
+      return true;
     case Op::kEnter:
       s.depth += 4;
       s.ebpFrame = s.depthKnown;
       s.ebpDepth = s.depth;
       if (first && first->kind == OperandKind::kImmediate) SetDepth(s, int64_t{s.depth} + first->value);
-      return s;
+      return true;
     case Op::kCall:
       // The callee removes nothing the caller can see, unless it is a callee that cleans up its
       // own arguments: after pushes without a following add esp the depth is no longer known.
       if (callHadPushes && !argumentsRemovedNext) s.depthKnown = false;
-      return s;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// The state after an instruction that writes esp as its first operand.
+void StepEspWrite(StackState& s, Op op, const Operand* second) {
+  const bool constant = second && second->kind == OperandKind::kImmediate;
+  if ((op == Op::kSub || op == Op::kAdd) && constant) {
+    const int64_t moved = second->Signed();  // sub esp,0xfffffff0 moves esp up by 16
+    SetDepth(s, s.depth + (op == Op::kSub ? moved : -moved));
+  } else if (op == Op::kAnd && constant) {
+    // Aligned down, esp is below the frame; by a mask that aligns it to no sensible boundary it
+    // is anywhere.
+    const uint32_t alignment = AlignmentOfMask(second->value);
+    s.depthKnown = false;
+    s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
+  } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameWord(second->base, "ebp") &&
+             second->index.empty() && s.ebpFrame) {
+    s.depthKnown = true;
+    SetDepth(s, s.ebpDepth - second->displacement);
+    s.espBelowFrame = false;
+  } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
+    s.depthKnown = true;
+    s.depth = s.ebpDepth;
+    s.espBelowFrame = false;
+  } else if (op != Op::kCmp && op != Op::kTest) {
+    s.depthKnown = false;
+    s.espBelowFrame = false;
+  }
+}
+
+// The state after the instruction, from the state before it.
+StackState Step(const StackState& before, const Instruction& instruction, Op op, bool callHadPushes,
+                bool argumentsRemovedNext) {
+  StackState s = before;
+  if (!s.known) return s;
+  if (StepStackOperation(s, instruction, op, callHadPushes, argumentsRemovedNext)) return s;
+  const std::vector<Operand>& ops = instruction.operands;
+  const Operand* first = ops.empty() ? nullptr : &ops[0];
+  const Operand* second = ops.size() > 1 ? &ops[1] : nullptr;
   const bool compares = op == Op::kCmp || op == Op::kTest;
   if (first && IsRegister(*first, "esp")) {
-    const bool constant = second && second->kind == OperandKind::kImmediate;
-    if ((op == Op::kSub || op == Op::kAdd) && constant) {
-      const int64_t moved = second->Signed();  // sub esp,0xfffffff0 moves esp up by 16
-      SetDepth(s, s.depth + (op == Op::kSub ? moved : -moved));
-    } else if (op == Op::kAnd && constant) {
-      // Aligned down, esp is below the frame; by a mask that aligns it to no sensible boundary it
-      // is anywhere.
-      const uint32_t alignment = AlignmentOfMask(second->value);
-      s.depthKnown = false;
-      s.espBelowFrame = alignment != 0 && alignment <= kFarthestDepth;
-    } else if (op == Op::kLea && second && second->kind == OperandKind::kMemory && SameName(second->base, "ebp") &&
-               second->index.empty() && s.ebpFrame) {
-      s.depthKnown = true;
-      SetDepth(s, s.ebpDepth - second->displacement);
-      s.espBelowFrame = false;
-    } else if (op == Op::kMov && second && IsRegister(*second, "ebp") && s.ebpFrame) {
-      s.depthKnown = true;
-      s.depth = s.ebpDepth;
-      s.espBelowFrame = false;
-    } else if (!compares) {
-      s.depthKnown = false;
-      s.espBelowFrame = false;
-    }
-  } else if (first && first->kind == OperandKind::kRegister && SameName(first->reg.full(), "ebp") && !compares) {
+    StepEspWrite(s, op, second);
+  } else if (first && first->kind == OperandKind::kRegister && SameWord(first->reg.full(), "ebp") && !compares) {
     if (op == Op::kMov && second && IsRegister(*second, "esp") && s.depthKnown) {
       s.ebpFrame = true;
       s.ebpDepth = s.depth;
     } else {
       s.ebpFrame = false;
     }
-  } else if (op == Op::kXchg && second && (SameName(second->reg.full(), "ebp") || SameName(second->reg.full(), "esp"))) {
+  } else if (op == Op::kXchg && second && (SameWord(second->reg.full(), "ebp") || SameWord(second->reg.full(), "esp"))) {
     s.known = false;
   }
   return s;
@@ -182,66 +183,63 @@ struct NumberedArguments {
   bool pushesFeedCall = false;  // some of them within 64 instructions of the call still feed it
 };
 
-NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedNext,
-                                  int removedCount) {
-  const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
+// Pushes that end a run of argument pushes (walking back from the call), besides the others.
+bool EndsPushes(const Instruction& in, const MnemonicClass& c) {
+  const Op op = c.op;
+  return !in.parsed || ChangesEsp(in, op) || op == Op::kCall || op == Op::kPop || c.Has(kStartsWithJ) ||
+         op == Op::kReturn || op == Op::kPushfd || op == Op::kPopfd;
+}
+
+// Numbers the pushes before the call, nearest first, up to `limit`; `pushes` gets their indexes.
+int NumberPushes(FunctionView& view, size_t call, int limit, size_t (&pushes)[kMostArguments]) {
   std::vector<InstructionFacts>& facts = view.facts;
-  NumberedArguments numbered;
-  int& number = numbered.pushes;
-  size_t pushes[kMostArguments];  // the numbered pushes, nearest the call first
+  int number = 0;
   for (size_t i = call; i-- > 0 && number < limit;) {
     if (facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
-    const Op op = view.facts[i].mnemonicClass.op;
-    if (op == Op::kPush && in.parsed) {
+    if (facts[i].mnemonicClass.op == Op::kPush && in.parsed) {
       if (facts[i].prologue) break;
       facts[i].argumentOfCall = static_cast<int>(call);
       facts[i].argumentNumber = ++number;
       pushes[number - 1] = i;
       continue;
     }
-    if (!in.parsed || ChangesEsp(in, op) || op == Op::kCall || op == Op::kPop || view.facts[i].mnemonicClass.Has(kStartsWithJ) ||
-        op == Op::kReturn || op == Op::kPushfd || op == Op::kPopfd) {
+    if (EndsPushes(in, facts[i].mnemonicClass)) break;
+  }
+  return number;
+}
+
+// A store into [esp+N] between the last push and the call replaces that pushed argument (a push
+// that only made room, then the store): the store nearest the call fills the slot.
+void StoresOverPushes(FunctionView& view, size_t call, int number, size_t nearestPush) {
+  std::vector<InstructionFacts>& facts = view.facts;
+  for (size_t i = call; i-- > nearestPush + 1;) {
+    const Instruction& in = view.instructions[i];
+    if (facts[i].mnemonicClass.op != Op::kMov || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
+        in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
+        in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
+      continue;
+    }
+    const int slot = static_cast<int>(in.operands[0].displacement / 4) + 1;
+    for (size_t k = nearestPush + 1; k-- > 0 && k + 4 * kMostArguments >= call;) {
+      if (facts[k].argumentOfCall != static_cast<int>(call) || facts[k].argumentNumber != slot) continue;
+      facts[k].argumentOfCall = -1;
+      facts[k].argumentNumber = 0;
+      facts[i].argumentOfCall = static_cast<int>(call);
+      facts[i].argumentNumber = slot;
       break;
     }
   }
-  if (number > 0) {
-    // A store into [esp+N] between the last push and the call replaces that pushed argument (a
-    // push that only made room, then the store): the store nearest the call fills the slot.
-    const size_t nearestPush = pushes[0];
-    for (size_t i = call; i-- > nearestPush + 1;) {
-      const Instruction& in = view.instructions[i];
-      if (view.facts[i].mnemonicClass.op != Op::kMov || in.operands.empty() || !IsEspMemory(in.operands[0]) ||
-          in.operands[0].displacement < 0 || in.operands[0].displacement % 4 != 0 ||
-          in.operands[0].displacement / 4 >= number || facts[i].argumentOfCall >= 0) {
-        continue;
-      }
-      const int slot = static_cast<int>(in.operands[0].displacement / 4) + 1;
-      for (size_t k = nearestPush + 1; k-- > 0 && k + 4 * kMostArguments >= call;) {
-        if (facts[k].argumentOfCall != static_cast<int>(call) || facts[k].argumentNumber != slot) continue;
-        facts[k].argumentOfCall = -1;
-        facts[k].argumentNumber = 0;
-        facts[i].argumentOfCall = static_cast<int>(call);
-        facts[i].argumentNumber = slot;
-        break;
-      }
-    }
-    for (int p = 0; p < number; ++p) {
-      const size_t k = pushes[p];
-      if (k + 4 * kMostArguments >= call && facts[k].argumentOfCall == static_cast<int>(call)) {
-        numbered.pushesFeedCall = true;
-      }
-    }
-    return numbered;
-  }
-  // No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that
-  // begins at [esp] and goes on without a gap is taken for arguments; the store met first (nearest
-  // the call) counts. Past [esp+0x3c] there are no more arguments: the slots below are all there is.
-  constexpr size_t kNoStore = static_cast<size_t>(-1);
-  size_t storeAt[kMostArguments];  // by 4-byte slot: the store into it
+}
+
+constexpr size_t kNoStore = static_cast<size_t>(-1);
+
+// The stores into [esp], [esp+0x4], ... before the call, by 4-byte slot (kNoStore for none): the
+// store met first (nearest the call) counts. Past [esp+0x3c] there are no more arguments.
+void FindArgumentStores(const FunctionView& view, size_t call, size_t (&storeAt)[kMostArguments]) {
   std::fill(std::begin(storeAt), std::end(storeAt), kNoStore);
   for (size_t i = call; i-- > 0;) {
-    if (facts[i + 1].isJumpTarget) break;
+    if (view.facts[i + 1].isJumpTarget) break;
     const Instruction& in = view.instructions[i];
     const MnemonicClass& c = view.facts[i].mnemonicClass;
     // A store made before a conditional jump still feeds the call that the fall-through reaches.
@@ -256,6 +254,13 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
       if (store == kNoStore) store = i;
     }
   }
+}
+
+// No pushes: arguments stored into [esp], [esp+0x4], ... before the call. Only a run that begins
+// at [esp] and goes on without a gap is taken for arguments.
+void NumberStores(FunctionView& view, size_t call) {
+  size_t storeAt[kMostArguments];  // by 4-byte slot: the store into it
+  FindArgumentStores(view, call, storeAt);
   // Each store fills its slot and, when wider than 4 bytes, the next ones: the next store must
   // begin right after it.
   int64_t expected = 0;
@@ -266,9 +271,28 @@ NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedN
     const Instruction& in = view.instructions[index];
     const std::string_view size = in.operands[0].size;
     const int64_t width = size == "qword"sv ? 8 : size == "tbyte"sv ? 12 : 4;
-    facts[index].argumentOfCall = static_cast<int>(call);
-    facts[index].argumentNumber = static_cast<int>(slot) + 1;
+    view.facts[index].argumentOfCall = static_cast<int>(call);
+    view.facts[index].argumentNumber = static_cast<int>(slot) + 1;
     expected += width;
+  }
+}
+
+NumberedArguments NumberArguments(FunctionView& view, size_t call, bool removedNext,
+                                  int removedCount) {
+  const int limit = removedNext ? std::min(removedCount, kMostArguments) : kMostArguments;
+  NumberedArguments numbered;
+  size_t pushes[kMostArguments];  // the numbered pushes, nearest the call first
+  numbered.pushes = NumberPushes(view, call, limit, pushes);
+  if (numbered.pushes == 0) {
+    NumberStores(view, call);
+    return numbered;
+  }
+  StoresOverPushes(view, call, numbered.pushes, pushes[0]);
+  for (int p = 0; p < numbered.pushes; ++p) {
+    const size_t k = pushes[p];
+    if (k + 4 * kMostArguments >= call && view.facts[k].argumentOfCall == static_cast<int>(call)) {
+      numbered.pushesFeedCall = true;
+    }
   }
   return numbered;
 }
@@ -290,79 +314,161 @@ void FindFlagSetter(FunctionView& view, size_t j) {
   }
 }
 
-// The registers by their 32-bit register: eax 0 ... edi 7; 8 for those that belong to none.
-constexpr int kRegisterSlots = 9;
-int RegisterSlot(std::string_view full) {
-  if (full.size() != 3 || full[0] != 'e') return 8;
-  switch (full[1]) {
-    case 'a': return full[2] == 'x' ? 0 : 8;
-    case 'c': return full[2] == 'x' ? 1 : 8;
-    case 'd': return full[2] == 'x' ? 2 : full[2] == 'i' ? 7 : 8;
-    case 'b': return full[2] == 'x' ? 3 : full[2] == 'p' ? 5 : 8;
-    case 's': return full[2] == 'p' ? 4 : full[2] == 'i' ? 6 : 8;
-    default: return 8;
-  }
-}
-
-// mov r32,[<&dll.f>]: a register loaded from the import table.
-bool LoadsImport(const Instruction& in, Op op) {
-  return op == Op::kMov && in.operands.size() == 2 && in.operands[0].kind == OperandKind::kRegister &&
-         in.operands[0].reg.size() == 32 && in.operands[1].kind == OperandKind::kMemory && in.operands[1].hasImport &&
-         in.operands[1].absolute;
-}
-
-// A call through a register holds the import that the register was loaded with, when no jump
-// target, return, jmp or other write of the register lies between the load and the call.
-// Followed instruction by instruction, alongside the stack.
-class RegisterImports {
- public:
-  RegisterImports() { Forget(); }
-
-  // Takes instruction i, which `loadsImport` (LoadsImport) loads a register from the import table.
-  void Step(FunctionView& view, size_t i, bool loadsImport) {
+// The jump targets inside the function, which the stack pass reads before it meets the jumps
+// back to them: this pass reads only each instruction's class and a jump's operand. It goes from
+// the end, which was parsed last and is still in the caches, to the start, which the stack pass
+// then finds there.
+void MarkJumpTargets(FunctionView& view, const AddressIndex& index) {
+  const uint32_t first = view.addresses.front();
+  const uint32_t last = view.addresses.back();
+  for (size_t i = view.instructions.size(); i-- > 0;) {
     const Instruction& in = view.instructions[i];
     const MnemonicClass c = in.mnemonicClass;
-    anyLoad_ = anyLoad_ || loadsImport;
-    if (!anyLoad_) {  // no register holds an import yet: only the calls through one matter
-      unnamedCall_ = unnamedCall_ || (c.op == Op::kCall && CallsThroughSavedRegister(in));
-      return;
+    if (!IsJump(c) || in.operands.size() != 1) continue;
+    const Operand& target = in.operands[0];
+    if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
+    const size_t found = index.Find(target.value);
+    if (found != AddressIndex::kNone) view.facts[found].isJumpTarget = true;
+  }
+}
+
+// push ebp / mov ebp,esp at instruction i.
+bool StartsFrame(const FunctionView& view, size_t i) {
+  const Instruction& in = view.instructions[i];
+  if (i + 1 >= view.instructions.size() || in.mnemonicClass.op != Op::kPush || in.operands.size() != 1 ||
+      !IsRegister(in.operands[0], "ebp")) {
+    return false;
+  }
+  const Instruction& next = view.instructions[i + 1];
+  return next.mnemonicClass.op == Op::kMov && next.operands.size() == 2 && IsRegister(next.operands[0], "ebp") &&
+         IsRegister(next.operands[1], "esp");
+}
+
+// Whether instruction i still belongs to the prologue (pushes of registers and the frame set-up at
+// the entry), given that the ones before it do; marks the saves and the allocation in the facts.
+bool TakePrologue(FunctionView& view, size_t i) {
+  const Instruction& in = view.instructions[i];
+  const Op op = in.mnemonicClass.op;
+  const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
+                             in.operands[0].kind == OperandKind::kRegister &&
+                             in.operands[0].reg.cls() == RegisterClass::kGeneral && in.operands[0].reg.size() == 32;
+  const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
+                         IsRegister(in.operands[1], "esp");
+  const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
+                         in.operands[1].kind == OperandKind::kImmediate &&
+                         in.operands[1].Signed() >= -kFarthestDepth && in.operands[1].Signed() <= kFarthestDepth;
+  // Compilers interleave moves of register arguments with the saves.
+  const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
+                             in.operands[0].kind == OperandKind::kRegister &&
+                             in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
+                             !IsRegister(in.operands[0], "ebp");
+  const bool prologue = (i == 0 || !view.facts[i].isJumpTarget) &&
+                        (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
+  view.facts[i].prologue = prologue && (savesRegister || allocates);
+  return prologue;
+}
+
+// What a call does to esp beside itself: add esp,N right after it removes its arguments; sub esp,N
+// moves esp back down after a callee that removed N bytes of its own arguments.
+struct CallStack {
+  int removedAfter = -1;  // arguments that add esp,N removes, -1 when none does
+  int calleeRemoved = 0;  // bytes
+  bool hadPushes = false;
+};
+
+CallStack TakeCall(FunctionView& view, size_t i) {
+  CallStack call;
+  view.calls.push_back(i);
+  if (i + 1 < view.instructions.size()) {
+    const Instruction& next = view.instructions[i + 1];
+    const Op nextOp = next.mnemonicClass.op;
+    const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
+                             next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
+    if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
+      call.calleeRemoved = next.operands[1].Signed();
+      view.facts[i + 1].restoresAfterCallee = true;
     }
-    if (view.facts[i].isJumpTarget) Forget();
-    if (c.op == Op::kCall) {
-      if (in.operands.size() == 1 && in.operands[0].kind == OperandKind::kRegister) {
-        const int load = held_[RegisterSlot(in.operands[0].reg.full())];
-        if (load >= 0) view.facts[i].heldImport = &view.instructions[static_cast<size_t>(load)].operands[1].import;
-      }
-      unnamedCall_ = unnamedCall_ || (CallsThroughSavedRegister(in) && HeldImport(view, i) == nullptr);
-      held_[0] = held_[1] = held_[2] = -1;  // eax, ecx and edx do not survive a call
-      return;
-    }
-    if (!in.parsed || IsUnconditionalTransfer(c.op)) {
-      Forget();
-      return;
-    }
-    if (in.operands.empty()) return;
-    const Operand& first = in.operands[0];
-    const bool writes = c.op != Op::kCmp && c.op != Op::kTest && c.op != Op::kPush && !c.Has(kConditionalJump);
-    if (first.kind == OperandKind::kRegister && writes) {
-      held_[RegisterSlot(first.reg.full())] = loadsImport ? static_cast<int>(i) : -1;
-    }
-    if (c.op == Op::kXchg && in.operands.size() == 2 && in.operands[1].kind == OperandKind::kRegister) {
-      held_[RegisterSlot(in.operands[1].reg.full())] = -1;
+    if (nextOp == Op::kAdd && espConstant && next.operands[1].value % 4 == 0) {
+      call.removedAfter = static_cast<int>(next.operands[1].value / 4);
     }
   }
+  const NumberedArguments numbered = NumberArguments(view, i, call.removedAfter >= 0, call.removedAfter);
+  // add esp,N right after the call removes exactly the pushed arguments.
+  if (numbered.pushes > 0 && numbered.pushes == call.removedAfter) view.facts[i + 1].removesArguments = true;
+  call.hadPushes = numbered.pushesFeedCall;
+  return call;
+}
 
-  // Whether TrackHeldImportsOfCalls may find more: some register was loaded from the import
-  // table and some call through a callee-saved register was left unnamed.
-  bool MoreToFind() const { return anyLoad_ && unnamedCall_; }
+// Whether the flow goes on from instruction i to the next. The cases after a jump through a
+// switch table run in the same frame: the state carries on.
+bool FallsThrough(const Instruction& in, Op op) {
+  const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
+                          in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
+                          in.operands[0].base.empty() && in.operands[0].scale == 4;
+  return !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
+}
 
- private:
-  void Forget() { std::fill(std::begin(held_), std::end(held_), -1); }
+// A forward jump at i carries `state` to its target, unless one arrived there first.
+void CarryToTarget(FunctionView& view, const AddressIndex& index, size_t i, const StackState& state) {
+  const Instruction& in = view.instructions[i];
+  if (!IsJump(in.mnemonicClass) || in.operands.size() != 1 || in.operands[0].kind != OperandKind::kCodeTarget ||
+      in.operands[0].value <= view.addresses[i] || in.operands[0].value > view.addresses.back()) {
+    return;
+  }
+  const size_t target = index.Find(in.operands[0].value);
+  if (target != AddressIndex::kNone && !view.carried[target].arrived) {
+    view.carried[target] = {true, state};
+    view.carriedTargets.push_back(target);
+  }
+}
 
-  int held_[kRegisterSlots];  // 32-bit register -> the instruction that loaded an import into it, or -1
-  bool anyLoad_ = false;
-  bool unnamedCall_ = false;
-};
+// The stack, in order; a state is carried along forward jumps to their targets (the first one to
+// arrive is kept, by the first instruction at the target), and after a jmp or a return only a
+// state carried there is used. The same pass copies each class into the facts, for the looks back
+// of the passes over calls.
+void FollowStack(FunctionView& view, const AddressIndex& index, bool startIsEntry) {
+  const size_t count = view.instructions.size();
+  if (view.carried.size() < count) view.carried.resize(count);
+  StackState state;
+  state.known = startIsEntry;
+  state.depthKnown = startIsEntry;
+  bool prologue = startIsEntry;
+  bool fallsThrough = true;
+  size_t firstAtSame = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Instruction& in = view.instructions[i];
+    const Op op = in.mnemonicClass.op;
+    view.facts[i].mnemonicClass = in.mnemonicClass;
+    firstAtSame = index.FirstAtSame(i, firstAtSame);
+    // A state carried along a jump is taken where the flow from above brings none.
+    if (!fallsThrough || !state.known) {
+      const CarriedState& arrived = view.carried[firstAtSame];
+      state = arrived.arrived ? arrived.state : StackState();
+    }
+    // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
+    if (!state.known && StartsFrame(view, i)) {
+      state = StackState();
+      state.known = true;
+      state.depthKnown = true;
+      prologue = true;
+    }
+    view.facts[i].before = state;
+    if (in.mnemonicClass.Has(kReadsCondition)) FindFlagSetter(view, i);
+    if (prologue) prologue = TakePrologue(view, i);
+    const CallStack call = op == Op::kCall ? TakeCall(view, i) : CallStack();
+    if (!in.parsed) {
+      state = StackState();
+    } else {
+      state = Step(state, in, op, call.hadPushes, call.removedAfter >= 0 || call.calleeRemoved > 0);
+      // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
+      SetDepth(state, int64_t{state.depth} - call.calleeRemoved);
+    }
+    fallsThrough = FallsThrough(in, op);
+    CarryToTarget(view, index, i, state);
+  }
+  for (const size_t target : view.carriedTargets) view.carried[target].arrived = false;
+  view.carriedTargets.clear();
+}
 
 }  // namespace
 
@@ -419,134 +525,14 @@ void AnalyseFunctionInto(std::vector<uint32_t> addressList, const Instruction* i
                          bool startIsEntry, FunctionView& view) {
   view.addresses = std::move(addressList);
   view.instructions = InstructionSpan{instructions, count};
-  const std::vector<uint32_t>& addresses = view.addresses;
   view.facts.clear();
   view.facts.resize(count);  // built in place: a copy of a blank one costs more
   view.calls.clear();
   if (count == 0) return;
-  const uint32_t first = addresses.front();
-  const uint32_t last = addresses.back();
-  // The jump targets inside the function first, which the stack pass below reads before it meets
-  // the jumps back to them: this pass reads only each instruction's class and a jump's operand.
-  // It goes from the end, which was parsed last and is still in the caches, to the start, which
-  // the stack pass then finds there.
-  const AddressIndex index(addresses);
-  for (size_t i = count; i-- > 0;) {
-    const Instruction& in = view.instructions[i];
-    const MnemonicClass c = in.mnemonicClass;
-    if (!IsJump(c) || in.operands.size() != 1) continue;
-    const Operand& target = in.operands[0];
-    if (target.kind != OperandKind::kCodeTarget || target.value < first || target.value > last) continue;
-    const size_t found = index.Find(target.value);
-    if (found != AddressIndex::kNone) view.facts[found].isJumpTarget = true;
-  }
-
-  // The stack, in order; a state is carried along forward jumps to their targets (the first one
-  // to arrive is kept, by the first instruction at the target), and after a jmp or a return only a
-  // state carried there is used. The same pass copies each class into the facts, for the looks
-  // back of the passes over calls, and follows the registers loaded from the import table.
-  std::vector<CarriedState>& carried = view.carried;
-  if (carried.size() < count) carried.resize(count);
-  RegisterImports registerImports;
-  StackState state;
-  state.known = startIsEntry;
-  state.depthKnown = startIsEntry;
-  bool prologue = startIsEntry;
-  bool fallsThrough = true;
-  size_t firstAtSame = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const Instruction& in = view.instructions[i];
-    const MnemonicClass c = in.mnemonicClass;
-    const Op op = c.op;
-    view.facts[i].mnemonicClass = c;
-    firstAtSame = index.FirstAtSame(i, firstAtSame);
-    // A state carried along a jump is taken where the flow from above brings none.
-    if (!fallsThrough || !state.known) {
-      const CarriedState& arrived = carried[firstAtSame];
-      state = arrived.arrived ? arrived.state : StackState();
-    }
-    // Where nothing is known, push ebp / mov ebp,esp is taken for the start of a function.
-    if (!state.known && i + 1 < count && op == Op::kPush && in.operands.size() == 1 &&
-        IsRegister(in.operands[0], "ebp") && view.instructions[i + 1].mnemonicClass.op == Op::kMov &&
-        view.instructions[i + 1].operands.size() == 2 && IsRegister(view.instructions[i + 1].operands[0], "ebp") &&
-        IsRegister(view.instructions[i + 1].operands[1], "esp")) {
-      state = StackState();
-      state.known = true;
-      state.depthKnown = true;
-      prologue = true;
-    }
-    view.facts[i].before = state;
-    if (c.Has(kReadsCondition)) FindFlagSetter(view, i);
-    // The prologue: pushes of registers and the frame set-up at the entry.
-    if (prologue) {
-      const bool savesRegister = op == Op::kPush && in.operands.size() == 1 &&
-                                 in.operands[0].kind == OperandKind::kRegister &&
-                                 in.operands[0].reg.cls() == RegisterClass::kGeneral && in.operands[0].reg.size() == 32;
-      const bool setsFrame = op == Op::kMov && in.operands.size() == 2 && IsRegister(in.operands[0], "ebp") &&
-                             IsRegister(in.operands[1], "esp");
-      prologue = i == 0 || !view.facts[i].isJumpTarget;
-      const bool allocates = op == Op::kSub && in.operands.size() == 2 && IsRegister(in.operands[0], "esp") &&
-                             in.operands[1].kind == OperandKind::kImmediate &&
-                             in.operands[1].Signed() >= -kFarthestDepth && in.operands[1].Signed() <= kFarthestDepth;
-      // Compilers interleave moves of register arguments with the saves.
-      const bool movesRegister = op == Op::kMov && in.operands.size() == 2 &&
-                                 in.operands[0].kind == OperandKind::kRegister &&
-                                 in.operands[1].kind == OperandKind::kRegister && !IsRegister(in.operands[0], "esp") &&
-                                 !IsRegister(in.operands[0], "ebp");
-      prologue = prologue && (savesRegister || setsFrame || allocates || movesRegister || IsPadding(in));
-      view.facts[i].prologue = prologue && (savesRegister || allocates);
-    }
-    // After a call: add esp,N removes its arguments; sub esp,N moves esp back down after a callee
-    // that removed N bytes of its own arguments.
-    int removedAfter = -1;
-    int calleeRemoved = 0;
-    bool callHadPushes = false;
-    if (op == Op::kCall) {
-      view.calls.push_back(i);
-      if (i + 1 < count) {
-        const Instruction& next = view.instructions[i + 1];
-        const Op nextOp = next.mnemonicClass.op;
-        const bool espConstant = next.operands.size() == 2 && IsRegister(next.operands[0], "esp") &&
-                                 next.operands[1].kind == OperandKind::kImmediate && next.operands[1].Signed() > 0;
-        if (nextOp == Op::kSub && espConstant && next.operands[1].Signed() <= 4 * kMostArguments) {
-          calleeRemoved = next.operands[1].Signed();
-          view.facts[i + 1].restoresAfterCallee = true;
-        }
-        if (nextOp == Op::kAdd && espConstant && next.operands[1].value % 4 == 0) {
-          removedAfter = static_cast<int>(next.operands[1].value / 4);
-        }
-      }
-      const NumberedArguments numbered = NumberArguments(view, i, removedAfter >= 0, removedAfter);
-      // add esp,N right after the call removes exactly the pushed arguments.
-      if (numbered.pushes > 0 && numbered.pushes == removedAfter) view.facts[i + 1].removesArguments = true;
-      callHadPushes = numbered.pushesFeedCall;
-    }
-    if (!in.parsed) {
-      state = StackState();
-    } else {
-      state = Step(state, in, op, callHadPushes, removedAfter >= 0 || calleeRemoved > 0);
-      // Pushes and pops move esp a few bytes at a time: a depth they take out of reach is lost too.
-      SetDepth(state, int64_t{state.depth} - calleeRemoved);
-    }
-    registerImports.Step(view, i, LoadsImport(in, op));
-    // The cases after a jump through a switch table run in the same frame: the state carries on.
-    const bool switchJump = op == Op::kJmp && in.operands.size() == 1 &&
-                            in.operands[0].kind == OperandKind::kMemory && !in.operands[0].index.empty() &&
-                            in.operands[0].base.empty() && in.operands[0].scale == 4;
-    fallsThrough = !(in.parsed && IsUnconditionalTransfer(op)) || switchJump;
-    // Forward jumps carry the state to their targets.
-    if (IsJump(c) && in.operands.size() == 1 && in.operands[0].kind == OperandKind::kCodeTarget &&
-        in.operands[0].value > addresses[i] && in.operands[0].value <= last) {
-      const size_t target = index.Find(in.operands[0].value);
-      if (target != AddressIndex::kNone && !carried[target].arrived) {
-        carried[target] = {true, state};
-        view.carriedTargets.push_back(target);
-      }
-    }
-  }
-  for (const size_t target : view.carriedTargets) carried[target].arrived = false;
-  view.carriedTargets.clear();
-  if (registerImports.MoreToFind()) TrackHeldImportsOfCalls(view);
+  const AddressIndex index(view.addresses);
+  MarkJumpTargets(view, index);
+  FollowStack(view, index, startIsEntry);
+  NameHeldImports(view);
 }
 
 }  // namespace precise

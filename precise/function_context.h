@@ -109,6 +109,10 @@ const Import* HeldImport(const FunctionView& view, size_t index);
 uint32_t AlignmentOfMask(uint32_t mask);
 
 // Instruction classes the analysis and the forms share.
+// Every jump: j... and loop...
+inline bool IsJump(const MnemonicClass& c) { return (c.groups & (kStartsWithJ | kStartsWithLoop)) != 0; }
+// jmp and the returns: the flow does not go on to the next instruction.
+inline bool IsUnconditionalTransfer(Op op) { return op == Op::kJmp || op == Op::kReturn; }
 bool IsReturn(std::string_view mnemonic);  // ret, retn, retf
 // Alignment padding: nop, int3, lea r,[r], lea r,[r+0], mov r,r and xchg r,r of one register.
 bool IsPadding(const Instruction& instruction);

@@ -65,6 +65,16 @@ std::string ImportWords(const Import& import) {
   return words;
 }
 
+ThreadSlot ThreadSlotOf(const Operand& operand) {
+  if (operand.kind != OperandKind::kMemory || !SameWord(operand.segment, "fs") || !operand.absolute) return ThreadSlot::kNone;
+  switch (operand.displacement) {
+    case 0: return ThreadSlot::kHandlerChain;
+    case 0x18: return ThreadSlot::kThreadBlock;
+    case 0x30: return ThreadSlot::kProcessBlock;
+    default: return ThreadSlot::kNone;
+  }
+}
+
 SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber) {
   argumentNumber = 0;
   if (operand.kind != OperandKind::kMemory || !operand.index.empty() || !state.known) return SlotKind::kNone;
@@ -108,30 +118,11 @@ std::string_view OwnOperandWords(const Operand& operand) {
   }
 }
 
-void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out) {
-  int32_t value = 0;
-  switch (operand.kind) {
-    case OperandKind::kRegister:
-    case OperandKind::kCodeTarget:
-      out += OwnOperandWords(operand);
-      return;
-    case OperandKind::kImmediate:
-      out += operand.text;
-      if (WithDecimal(operand, value)) {
-        out.push_back('(');
-        out.append(DecimalText(value));
-        out.push_back(')');
-      }
-      return;
-    case OperandKind::kAddress:
-      AppendRendered(library, Form(FormKey::kNounAddress).Set(kValue, std::string_view(operand.text)), out);
-      return;
-    case OperandKind::kImport:
-      AppendImportWords(operand.import, out);
-      return;
-    case OperandKind::kMemory:
-      break;
-  }
+namespace {
+
+// The words of a memory operand: an import's slot, a block of the thread, a stack slot of the
+// function, or the address itself.
+void AppendMemoryWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out) {
   if (operand.hasImport) {
     AppendRendered(library,
                    Form(FormKey::kNounImport)
@@ -140,19 +131,18 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
                    out);
     return;
   }
-  if (SameWord(operand.segment, "fs") && operand.absolute) {
-    if (operand.displacement == 0) {
+  switch (ThreadSlotOf(operand)) {
+    case ThreadSlot::kHandlerChain:
       out += FixedWords(library, FormKey::kNounSeh);
       return;
-    }
-    if (operand.displacement == 0x18) {
+    case ThreadSlot::kThreadBlock:
       out += FixedWords(library, FormKey::kNounTeb);
       return;
-    }
-    if (operand.displacement == 0x30) {
+    case ThreadSlot::kProcessBlock:
       out += FixedWords(library, FormKey::kNounPeb);
       return;
-    }
+    case ThreadSlot::kNone:
+      break;
   }
   int number = 0;
   const SlotKind slot = StackSlot(operand, state, number);
@@ -179,6 +169,35 @@ void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, c
   Form form(operand.absolute && !SameWord(operand.segment, "fs") && !SameWord(operand.segment, "gs") ? FormKey::kNounGlobal : FormKey::kNounMemory);
   form.Set(kAddress, std::string_view(address)).Set(kSize, SizeWords(library, operand.size));
   AppendRendered(library, form, out);
+}
+
+}  // namespace
+
+void AppendOperandWords(const PreciseLibrary& library, const Operand& operand, const StackState& state, std::string& out) {
+  int32_t value = 0;
+  switch (operand.kind) {
+    case OperandKind::kRegister:
+    case OperandKind::kCodeTarget:
+      out += OwnOperandWords(operand);
+      return;
+    case OperandKind::kImmediate:
+      out += operand.text;
+      if (WithDecimal(operand, value)) {
+        out.push_back('(');
+        out.append(DecimalText(value));
+        out.push_back(')');
+      }
+      return;
+    case OperandKind::kAddress:
+      AppendRendered(library, Form(FormKey::kNounAddress).Set(kValue, std::string_view(operand.text)), out);
+      return;
+    case OperandKind::kImport:
+      AppendImportWords(operand.import, out);
+      return;
+    case OperandKind::kMemory:
+      AppendMemoryWords(library, operand, state, out);
+      return;
+  }
 }
 
 }  // namespace precise

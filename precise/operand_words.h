@@ -26,6 +26,11 @@ std::string_view FixedWords(const PreciseLibrary& library, FormKey key);
 // "kernel32.GetVersion" for an import.
 std::string ImportWords(const Import& import);
 
+// The thread's blocks at fixed places of fs: fs:[0] the head of the exception-handler chain,
+// fs:[0x18] the thread's own block, fs:[0x30] the process block; kNone for any other operand.
+enum class ThreadSlot { kNone, kHandlerChain, kThreadBlock, kProcessBlock };
+ThreadSlot ThreadSlotOf(const Operand& operand);
+
 // What kind of stack slot a memory operand is, when the context knows.
 enum class SlotKind { kNone, kArgument, kReturnAddress, kSavedEbp, kLocal };
 SlotKind StackSlot(const Operand& operand, const StackState& state, int& argumentNumber);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <cstring>
+#include <optional>
 
 #include "precise/commenter.h"
 #include "precise/text_helpers.h"
@@ -197,6 +198,81 @@ Form X87Form(const PreciseLibrary& library, const Instruction& in, const Operand
   return X87Arith(library, in, words);
 }
 
+namespace {
+
+// Arithmetic: add|sub|... followed by ps, pd, ss, sd; or p + operation + element size. Nothing when
+// `m` is none of those; an empty form when it is one with operands no form takes.
+std::optional<Form> SimdArithmeticForm(const PreciseLibrary& library, const std::string& m, size_t n,
+                                       const OperandNamer& words) {
+  const bool integer = m.size() > 1 && m[0] == 'p';
+  const std::string body = integer ? m.substr(1) : m;
+  for (const SimdArithmetic& a : kSimdArithmetic) {
+    if (!StartsWith(body, a.stem)) continue;
+    const std::string suffix = body.substr(std::strlen(a.stem));
+    const bool logic = a.logic;
+    FormKey type = TypeKey(suffix);
+    constexpr FormKey kBitsType = T("bits");
+    if (integer && logic && suffix.empty()) type = kBitsType;
+    if (integer && (suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type = FormKey::kNone;
+    if (!integer && !(suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type = FormKey::kNone;
+    if (type == FormKey::kNone) return std::nullopt;
+    const bool scalar = suffix == "ss"sv || suffix == "sd"sv;
+    // Bitwise operations have no element type to speak of.
+    const bool three = n == 3;
+    Form form(logic    ? (three ? FormKey::kSimdLogic3 : FormKey::kSimdLogic2)
+              : scalar ? (three ? FormKey::kSimdScalar3 : FormKey::kSimdScalar2)
+                       : (three ? FormKey::kSimdOp3 : FormKey::kSimdOp2));
+    form.Set(kOperation, Render(library, Form(a.op))).Set(kTarget, words(0));
+    if (!logic) form.Set(kType, Render(library, Form(type)));
+    form.Set(kSource, words(1));
+    if (n == 3) form.Set(kSource2, words(2));
+    if (n > 3) return Form();
+    return form;
+  }
+  return std::nullopt;
+}
+
+// Conversions: cvtsi2sd, cvttsd2si, cvtps2pd...; an empty form for the others.
+Form SimdConvertForm(const PreciseLibrary& library, const std::string& m, size_t n, const OperandNamer& words) {
+  if (StartsWith(m, "cvt") && m.find('2') != std::string::npos) {
+    const bool truncates = m.size() > 3 && m[3] == 't';
+    const std::string from = m.substr(truncates ? 4 : 3, m.find('2') - (truncates ? 4 : 3));
+    const std::string to = m.substr(m.find('2') + 1);
+    const FormKey fromType = TypeKey(from == "ss"sv ? "ps" : from);
+    const FormKey toType = TypeKey(to == "ss"sv ? "ps" : to);
+    if (fromType != FormKey::kNone && toType != FormKey::kNone && (n == 2 || n == 3)) {
+      return Form(truncates ? FormKey::kSimdConvertTruncate : FormKey::kSimdConvert)
+          .Set(kTarget, words(0))
+          .Set(kSource, words(n - 1))
+          .Set(kType, Render(library, Form(fromType)))
+          .Set(kType2, Render(library, Form(toType)));
+    }
+  }
+  return Form();
+}
+
+// The operations the library names by their stem; an empty form for the others.
+Form SimdNamedForm(const PreciseLibrary& library, const Instruction& in, const std::string& m, const OperandNamer& words) {
+  for (const SimdNamed& named : kSimdNamed) {
+    if (StartsWith(m, named.stem)) {
+      // A last immediate is the operation's parameter (a shift count, a lane), not a source.
+      const bool immediate = in.operands.back().kind == OperandKind::kImmediate;
+      Instruction sources = in;
+      if (immediate) sources.operands.pop_back();
+      Form form(immediate ? FormKey::kSimdNamedImm : FormKey::kSimdNamed);
+      form.Set(kOperation, Render(library, Form(named.op)))
+          .Set(kMnemonic, in.mnemonic)
+          .Set(kTarget, words(0))
+          .Set(kSource, Sources(library, sources, words));
+      if (immediate) form.Set(kValue, in.operands.back().text);  // as written, a lane mask or a count
+      return form;
+    }
+  }
+  return Form();
+}
+
+}  // namespace
+
 Form SimdForm(const PreciseLibrary& library, const Instruction& in, const OperandNamer& words) {
   std::string m(in.mnemonic);
   const size_t n = in.operands.size();
@@ -221,71 +297,20 @@ Form SimdForm(const PreciseLibrary& library, const Instruction& in, const Operan
                               m == "psubq"sv || m == "psubw"sv || m == "subps"sv || m == "subpd"sv)) {
     return Form(FormKey::kClear).Set(kTarget, words(0));
   }
-  // Arithmetic: add|sub|... followed by ps, pd, ss, sd; or p + operation + element size.
-  const bool integer = m.size() > 1 && m[0] == 'p';
-  const std::string body = integer ? m.substr(1) : m;
-  for (const SimdArithmetic& a : kSimdArithmetic) {
-    if (!StartsWith(body, a.stem)) continue;
-    const std::string suffix = body.substr(std::strlen(a.stem));
-    const bool logic = a.logic;
-    FormKey type = TypeKey(suffix);
-    constexpr FormKey kBitsType = T("bits");
-    if (integer && logic && suffix.empty()) type = kBitsType;
-    if (integer && (suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type = FormKey::kNone;
-    if (!integer && !(suffix == "ps"sv || suffix == "pd"sv || suffix == "ss"sv || suffix == "sd"sv)) type = FormKey::kNone;
-    if (type == FormKey::kNone) break;
-    const bool scalar = suffix == "ss"sv || suffix == "sd"sv;
-    // Bitwise operations have no element type to speak of.
-    const bool three = n == 3;
-    Form form(logic    ? (three ? FormKey::kSimdLogic3 : FormKey::kSimdLogic2)
-              : scalar ? (three ? FormKey::kSimdScalar3 : FormKey::kSimdScalar2)
-                       : (three ? FormKey::kSimdOp3 : FormKey::kSimdOp2));
-    form.Set(kOperation, Render(library, Form(a.op))).Set(kTarget, words(0));
-    if (!logic) form.Set(kType, Render(library, Form(type)));
-    form.Set(kSource, words(1));
-    if (n == 3) form.Set(kSource2, words(2));
-    if (n > 3) return Form();
-    return form;
-  }
+  if (const std::optional<Form> arithmetic = SimdArithmeticForm(library, m, n, words)) return *arithmetic;
   if ((m == "sqrtss"sv || m == "sqrtsd"sv || m == "sqrtps"sv || m == "sqrtpd"sv) && (n == 2 || n == 3)) {
     return Form(FormKey::kSimdSqrt).Set(kTarget, words(0)).Set(kSource, words(n - 1));
   }
-  // Conversions: cvtsi2sd, cvttsd2si, cvtps2pd...
-  if (StartsWith(m, "cvt") && m.find('2') != std::string::npos) {
-    const bool truncates = m.size() > 3 && m[3] == 't';
-    const std::string from = m.substr(truncates ? 4 : 3, m.find('2') - (truncates ? 4 : 3));
-    const std::string to = m.substr(m.find('2') + 1);
-    const FormKey fromType = TypeKey(from == "ss"sv ? "ps" : from);
-    const FormKey toType = TypeKey(to == "ss"sv ? "ps" : to);
-    if (fromType != FormKey::kNone && toType != FormKey::kNone && (n == 2 || n == 3)) {
-      return Form(truncates ? FormKey::kSimdConvertTruncate : FormKey::kSimdConvert)
-          .Set(kTarget, words(0))
-          .Set(kSource, words(n - 1))
-          .Set(kType, Render(library, Form(fromType)))
-          .Set(kType2, Render(library, Form(toType)));
-    }
-  }
+  Form conversion = SimdConvertForm(library, m, n, words);
+  if (conversion.HasKey()) return conversion;
   if ((m == "comiss"sv || m == "comisd"sv || m == "ucomiss"sv || m == "ucomisd"sv) && n == 2) {
     return Form(FormKey::kSimdCompare)
         .Set(kTarget, words(0))
         .Set(kSource, words(1))
         .Set(kType, Render(library, Form(TypeKey(m.substr(m.size() - 2) == "ss"sv ? "ps" : "pd"))));
   }
-  for (const SimdNamed& named : kSimdNamed) {
-    if (StartsWith(m, named.stem)) {
-      // A last immediate is the operation's parameter (a shift count, a lane), not a source.
-      const bool immediate = in.operands.back().kind == OperandKind::kImmediate;
-      Instruction sources = in;
-      if (immediate) sources.operands.pop_back();
-      Form form(immediate ? FormKey::kSimdNamedImm : FormKey::kSimdNamed);
-      form.Set(kOperation, Render(library, Form(named.op)))
-          .Set(kMnemonic, in.mnemonic)
-          .Set(kTarget, words(0))
-          .Set(kSource, Sources(library, sources, words));
-      if (immediate) form.Set(kValue, in.operands.back().text);  // as written, a lane mask or a count
-      return form;
-    }
-  }
+  Form namedForm = SimdNamedForm(library, in, m, words);
+  if (namedForm.HasKey()) return namedForm;
   return Form(FormKey::kSimdUnknown).Set(kMnemonic, in.mnemonic).Set(kTarget, words(0));
 }
 
