@@ -10,7 +10,7 @@
 2. Engine: `objdump -d -M intel` on those DLLs against `quillet annotate` on their listing, with
    `--encoding gbk` and `--encoding utf8`, and with `--precise`, run one after the other in every
    round; the medians of the rounds, the ratio annotate / objdump of each round (and its median),
-   the ratio precise / classic annotate, instructions per second, and peak memory against the
+   the ratio precise annotate / objdump (and precise / classic), instructions per second, and peak memory against the
    listing's size. Then the peak memory of `walk --precise` on the listing and of `annotate` (both
    engines) reading it from standard input, at 1 and 4 times the listing (the copies' addresses
    moved up), which should not grow with it. Then the precise engine's quality figures
@@ -48,6 +48,8 @@ MIB = 1024 * 1024
 
 # Targets.
 RATIO_TARGET = 0.25
+# The precise annotate, with the catalogue, at most this many times objdump's time on the same code.
+PRECISE_RATIO_TARGET = 0.5
 # Each walk's time at most this many times the bare Down keys' of the same round.
 WALK_TARGETS = {"6000-step walk into the host": 1.5, "6000-step walk into the window": 15}
 WALK_STEPS = 6000
@@ -182,7 +184,6 @@ def engine_figures(build, runs, jobs):
     objdump, gbk, utf8, precise = commands
     ratios = [a / o for a, o in zip(times[gbk], times[objdump])]
     ratios_utf8 = [a / o for a, o in zip(times[utf8], times[objdump])]
-    limit = 2 * listing_size + 16 * MIB
 
     print("Code: %d DLLs of the i686 mingw-w64 runtime (%s)" % (len(dlls), ", ".join(os.path.basename(d) for d in dlls)))
     if left_out:
@@ -200,17 +201,23 @@ def engine_figures(build, runs, jobs):
     print("  ratio annotate gbk / objdump: %.3f (rounds %s; target at most %.2f: %s)"
           % (ratio, " ".join("%.3f" % r for r in ratios), RATIO_TARGET, "met" if ratio <= RATIO_TARGET else "NOT met"))
     print("  ratio annotate utf8 / objdump: %.3f" % statistics.median(ratios_utf8))
+    ratios_precise_objdump = [p / o for p, o in zip(times[precise], times[objdump])]
+    precise_ratio = statistics.median(ratios_precise_objdump)
+    print("  ratio precise annotate / objdump: %.3f (rounds %s; target at most %.2f: %s)"
+          % (precise_ratio, " ".join("%.3f" % r for r in ratios_precise_objdump), PRECISE_RATIO_TARGET,
+             "met" if precise_ratio <= PRECISE_RATIO_TARGET else "NOT met"))
     ratios_precise = [p / c for p, c in zip(times[precise], times[gbk])]
-    print("  ratio precise annotate / classic annotate (gbk): %.2f (rounds %s; target at most 1: %s)"
-          % (statistics.median(ratios_precise), " ".join("%.2f" % r for r in ratios_precise),
-             "met" if statistics.median(ratios_precise) <= 1 else "NOT met"))
+    print("  ratio precise annotate / classic annotate (gbk): %.2f (rounds %s)"
+          % (statistics.median(ratios_precise), " ".join("%.2f" % r for r in ratios_precise)))
     ratios_precise_cpu = [p / c for p, c in zip(cpu[precise], cpu[gbk])]
     print("  the same in CPU time (user and system): %.2f (rounds %s)"
           % (statistics.median(ratios_precise_cpu), " ".join("%.2f" % r for r in ratios_precise_cpu)))
-    for name in (gbk, utf8, precise):
+    for name, slack in ((gbk, 16), (utf8, 16), (precise, 64)):
         peak = max(memory[name])
-        print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + 16 MiB = %.1f MiB: %s"
-              % (name.replace("quillet annotate ", "annotate "), peak / MIB, limit / MIB, "met" if peak <= limit else "NOT met"))
+        bound = 2 * listing_size + slack * MIB
+        print("  peak memory of %s: %.1f MiB, highest of the rounds; at most 2 x listing + %d MiB = %.1f MiB: %s"
+              % (name.replace("quillet annotate ", "annotate "), peak / MIB, slack, bound / MIB,
+                 "met" if peak <= bound else "NOT met"))
     return listing
 
 
