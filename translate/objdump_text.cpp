@@ -96,10 +96,7 @@ bool Memory(std::string_view operand, const Instruction& in, std::string& out) {
     return false;  // a bare address comes with its segment ("ds:0x40e0f0")
   }
   std::string expression;
-  // Import slots are read through ds only: an address through fs or gs is no slot.
-  static const NoSymbols kNone;
-  const SymbolPort& slots = segment.empty() || segment == "ds" ? *in.symbols : kNone;
-  if (!AddressExpression(inside, slots, in.style, expression)) return false;
+  if (!AddressExpression(inside, ImportSlotsThrough(segment, *in.symbols), in.style, expression)) return false;
   if (segment.empty()) segment = SegmentOverride(in.bytes, in.length);
   if (segment.empty()) segment = DefaultSegment(expression);
   out = size + " ptr " + segment + ":[" + expression + "]";

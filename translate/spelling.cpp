@@ -302,4 +302,9 @@ bool IsPrefixWord(std::string_view word) {
   return word == "rep" || word == "repe" || word == "repne" || word == "repz" || word == "repnz" || word == "lock";
 }
 
+const SymbolPort& ImportSlotsThrough(std::string_view segment, const SymbolPort& symbols) {
+  static const NoSymbols kNone;
+  return segment.empty() || segment == "ds" ? symbols : kNone;
+}
+
 }  // namespace translate

@@ -36,6 +36,11 @@ bool IsMnemonicWord(std::string_view word);
 // repnz, lock.
 bool IsPrefixWord(std::string_view word);
 
+// The port that names import slots for a memory operand through `segment` (lower case, empty when
+// the text names none): import slots are read through ds only, so an address through fs or gs is
+// no slot.
+const SymbolPort& ImportSlotsThrough(std::string_view segment, const SymbolPort& symbols);
+
 // Whether a lower-case mnemonic takes a jump or call target: jcc, jmp, call, loop*, jcxz, jecxz.
 bool IsBranch(std::string_view mnemonic);
 

@@ -61,10 +61,8 @@ bool Memory(std::string_view operand, const Instruction& in, std::string& out) {
   const std::string_view segment = operand.substr(0, 2);
   if (!IsWord(segment) || segment[1] != 's') return false;
   std::string expression;
-  // Import slots are read through ds only: an address through fs or gs is no slot.
-  static const NoSymbols kNone;
-  const SymbolPort& slots = segment == "ds" ? *in.symbols : kNone;
-  if (!AddressExpression(operand.substr(4, operand.size() - 5), slots, in.style, expression)) return false;
+  const std::string_view inside = operand.substr(4, operand.size() - 5);
+  if (!AddressExpression(inside, ImportSlotsThrough(segment, *in.symbols), in.style, expression)) return false;
   out = in.style.Word(size + " ptr") + " " + in.style.Word(segment) + ":[" + expression + "]";
   return true;
 }
